@@ -1,0 +1,213 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/core/time.hpp"
+#include "engine/core/timers.hpp"
+
+namespace engine {
+
+class Resources;
+class PrefStore;
+class TimerQueue;
+
+/// An engine module that takes part in the frame (physics, tweens, animation, render, audio...).
+/// Hooks run in the order the systems were added.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void OnInput() {}                ///< before anything else in the frame
+  virtual void OnFixedStep(float dt) {}    ///< after every FixedUpdate pass
+  virtual void OnAfterUpdate() {}          ///< after Update and timed work: tweens
+  virtual void OnAnimate() {}              ///< after tweens
+  virtual void OnRender() {}               ///< after LateUpdate
+  virtual void OnEndFrame() {}             ///< after end-of-frame waits and deferred destruction
+  virtual void OnSceneUnloading(Scene*) {}  ///< before a scene's objects are destroyed
+  virtual void OnShutdown() {}             ///< after the quit step, before objects are destroyed
+};
+
+struct EngineConfig {
+  std::string resourcesDir;  ///< empty: the packaged resources folder
+  std::string dataDir;       ///< where prefs.json lives; empty: no store file (memory only)
+  std::uint64_t seed = 1;
+  int screenWidth = 1248;
+  int screenHeight = 2688;
+};
+
+/// The engine: scenes, objects, the frame loop, time, timed work, systems.
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// The engine game code talks to (the last one created that is still alive).
+  static Engine* Current();
+  static Engine& Get();  ///< asserts there is one
+
+  const EngineConfig& config() const { return config_; }
+  Clock& clock() { return clock_; }
+  Random& random() { return random_; }
+  Resources& resources() { return *resources_; }
+  PrefStore& prefs() { return *prefs_; }
+
+  // ---- frame ----
+  void Frame(float realDeltaSeconds);  ///< one whole frame
+  void RunFrames(int frames, float realDeltaSeconds);
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  /// Application-quit step on every component, then destroys everything. Idempotent.
+  void Shutdown();
+  bool isQuitting() const { return quitting_; }
+  bool inFrame() const { return inFrame_; }
+
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
+  void SetScreenSize(int w, int h);
+
+  // ---- scenes ----
+  Scene* CreateScene(const std::string& name);  ///< empty, loaded, appended to the load order
+  Scene* activeScene() const { return activeScene_.get(); }
+  void SetActiveScene(Scene* s) { activeScene_ = s; }
+  std::vector<Scene*> scenes() const;  ///< in load order
+  Scene* GetSceneByName(const std::string& name) const;
+  Scene* dontDestroyOnLoadScene();
+  void DontDestroyOnLoad(GameObject* go);  ///< moves a root object to the persistent scene
+  /// Loads "Scenes/<name>" or "<name>" from resources now. Single mode unloads every other scene.
+  Scene* LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+  std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Additive);
+  std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene* scene);
+  void UnloadSceneNow(Scene* scene);
+  /// Parses a scene file into a new scene (engine internal, shared by sync and async loads).
+  Scene* LoadSceneFileInternal(const std::string& name, std::string* error);
+
+  // ---- objects ----
+  GameObject* CreateObject(const std::string& name, Transform* parent = nullptr);
+  /// Deep copy of a live object or a template, fields copied and inner references remapped.
+  /// Awake/OnEnable run during the call; Start later.
+  GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
+  GameObject* Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation,
+                          Transform* parent = nullptr);
+  /// Deferred to the end of the frame (or after `delay` game seconds). Object or component.
+  void Destroy(Object* target, float delay = 0);
+  void DestroyImmediate(Object* target);
+
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  GameObject* Find(const std::string& name) const;  ///< first active object of that name
+
+  // ---- systems ----
+  template <class T>
+  T* GetSystem() const {
+    auto it = systemIndex_.find(typeid(T));
+    return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+  template <class T, class... A>
+  T* AddSystem(A&&... args) {
+    if (T* existing = GetSystem<T>()) return existing;
+    auto s = std::make_unique<T>(std::forward<A>(args)...);
+    T* raw = s.get();
+    systems_.push_back(std::move(s));
+    systemIndex_[typeid(T)] = raw;
+    return raw;
+  }
+
+  // ---- internals used by components and loaders ----
+  TimerQueue& timersInternal() { return *timers_; }
+  void ActivateTreeInternal(GameObject* root);  ///< callbacks for a freshly attached tree
+  void DeactivateTreeInternal(GameObject* root, bool wasActive);
+  void ComponentEnableChangedInternal(Component* c);
+  void QueueChangedTransformInternal(Transform* t);
+  /// Transforms marked watched whose pose changed since the last call.
+  std::vector<Ref<Transform>> TakeChangedTransformsInternal();
+  GameObject* CloneTreeInternal(const GameObject* original, CloneContext& ctx);
+  void AttachInternal(GameObject* go, Transform* parent, Scene* scene);
+
+ private:
+  void RunPendingStarts();
+  void RunFixedSteps();
+  void RunUpdate(bool late);
+  void ProcessDeferredDestroys();
+  void ProcessSceneOps();
+  void DestroyObjectNow(GameObject* go);
+  void DestroyComponentNow(Component* c);
+  void CallDisableDestroy(GameObject* go);
+  void RegisterUpdate(Component* c);
+  void UnregisterUpdate(Component* c);
+  void CompactUpdateList();
+
+  EngineConfig config_;
+  Clock clock_;
+  Random random_;
+  std::unique_ptr<Resources> resources_;
+  std::unique_ptr<PrefStore> prefs_;
+  std::unique_ptr<TimerQueue> timers_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  Ref<Scene> activeScene_;
+  Ref<Scene> dontDestroyScene_;
+  std::vector<Component*> updateList_;
+  bool updateListDirty_ = false;
+  std::vector<Ref<Component>> pendingStarts_;
+  std::vector<Ref<Object>> pendingDestroys_;
+  struct DelayedDestroy {
+    double at;
+    Ref<Object> target;
+  };
+  std::vector<DelayedDestroy> delayedDestroys_;
+  struct SceneOp {
+    std::shared_ptr<AsyncOperation> op;
+    std::string name;
+    LoadSceneMode mode;
+    Ref<Scene> unload;
+    bool isUnload;
+  };
+  std::vector<SceneOp> sceneOps_;
+  std::vector<Ref<Transform>> changedTransforms_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
+  Engine* previousCurrent_ = nullptr;
+  int screenWidth_ = 1248;
+  int screenHeight_ = 2688;
+  bool quitRequested_ = false;
+  bool quitting_ = false;
+  bool shutDown_ = false;
+  bool inFrame_ = false;
+};
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+  for (Scene* s : scenes())
+    for (GameObject* r : s->GetRootGameObjects())
+      if (T* c = r->GetComponentInChildren<T>(includeInactive)) return c;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  for (Scene* s : scenes())
+    for (GameObject* r : s->GetRootGameObjects())
+      for (T* c : r->GetComponentsInChildren<T>(includeInactive)) out.push_back(c);
+  return out;
+}
+
+// Game-code conveniences on the current engine.
+inline void Destroy(Object* target, float delay = 0) { Engine::Get().Destroy(target, delay); }
+inline void DestroyImmediate(Object* target) { Engine::Get().DestroyImmediate(target); }
+inline GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr) {
+  return Engine::Get().Instantiate(original, parent);
+}
+inline void DontDestroyOnLoad(GameObject* go) { Engine::Get().DontDestroyOnLoad(go); }
+
+}  // namespace engine

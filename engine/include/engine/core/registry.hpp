@@ -1,0 +1,325 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/handle.hpp"
+#include "engine/core/math.hpp"
+
+namespace engine {
+
+using Json = nlohmann::json;
+class GameObject;
+class Engine;
+
+/// Thrown while reading a scene or template file; the loader adds file and object names.
+struct LoadError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+/// What a field reader may ask of the file being loaded.
+class LoadContext {
+ public:
+  virtual ~LoadContext() = default;
+  /// Binds a reference once every object of the file exists; `id` is an object or component id.
+  virtual void DeferRef(long id, std::function<bool(Object*)> bind) = 0;
+  virtual GameObject* LoadTemplate(const std::string& path) = 0;  ///< throws LoadError when missing
+  virtual Engine* engine() = 0;
+};
+
+/// Maps originals to copies while instantiating, so references inside the copy point into the copy.
+struct CloneContext {
+  std::unordered_map<const Object*, Object*> map;
+  template <class T>
+  T* Remap(T* original) const {
+    if (!original) return nullptr;
+    auto it = map.find(static_cast<const Object*>(original));
+    return it == map.end() ? original : static_cast<T*>(it->second);
+  }
+};
+
+/// How one field type is read from JSON and copied by instantiation. Specialize for new types.
+template <class T, class Enable = void>
+struct FieldTraits;
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+  static void Read(T& v, const Json& j, LoadContext&) {
+    if (!j.is_number()) throw LoadError("expected a number");
+    v = j.get<T>();
+  }
+  static void Clone(T& d, const T& s, const CloneContext&) { d = s; }
+};
+template <>
+struct FieldTraits<bool> {
+  static void Read(bool& v, const Json& j, LoadContext&) {
+    if (j.is_boolean())
+      v = j.get<bool>();
+    else if (j.is_number_integer())
+      v = j.get<int>() != 0;
+    else
+      throw LoadError("expected true or false");
+  }
+  static void Clone(bool& d, const bool& s, const CloneContext&) { d = s; }
+};
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
+  static void Read(T& v, const Json& j, LoadContext&) {
+    if (!j.is_number_integer()) throw LoadError("expected an integer enum value");
+    v = static_cast<T>(j.get<long long>());
+  }
+  static void Clone(T& d, const T& s, const CloneContext&) { d = s; }
+};
+template <>
+struct FieldTraits<std::string> {
+  static void Read(std::string& v, const Json& j, LoadContext&) {
+    if (!j.is_string()) throw LoadError("expected a string");
+    v = j.get<std::string>();
+  }
+  static void Clone(std::string& d, const std::string& s, const CloneContext&) { d = s; }
+};
+
+namespace detail {
+void ReadFloats(float* out, int n, const Json& j);  // throws LoadError
+}
+template <>
+struct FieldTraits<Vec2> {
+  static void Read(Vec2& v, const Json& j, LoadContext&) { detail::ReadFloats(&v.x, 2, j); }
+  static void Clone(Vec2& d, const Vec2& s, const CloneContext&) { d = s; }
+};
+template <>
+struct FieldTraits<Vec3> {
+  static void Read(Vec3& v, const Json& j, LoadContext&) { detail::ReadFloats(&v.x, 3, j); }
+  static void Clone(Vec3& d, const Vec3& s, const CloneContext&) { d = s; }
+};
+template <>
+struct FieldTraits<Vec4> {
+  static void Read(Vec4& v, const Json& j, LoadContext&) { detail::ReadFloats(&v.x, 4, j); }
+  static void Clone(Vec4& d, const Vec4& s, const CloneContext&) { d = s; }
+};
+/// Rotations are written as Euler degrees [x, y, z].
+template <>
+struct FieldTraits<Quat> {
+  static void Read(Quat& v, const Json& j, LoadContext&) {
+    Vec3 e;
+    detail::ReadFloats(&e.x, 3, j);
+    v = math::Euler(e);
+  }
+  static void Clone(Quat& d, const Quat& s, const CloneContext&) { d = s; }
+};
+/// Colours are [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
+template <>
+struct FieldTraits<Color> {
+  static void Read(Color& v, const Json& j, LoadContext&);
+  static void Clone(Color& d, const Color& s, const CloneContext&) { d = s; }
+};
+template <class T>
+struct FieldTraits<std::vector<T>> {
+  static void Read(std::vector<T>& v, const Json& j, LoadContext& ctx) {
+    if (!j.is_array()) throw LoadError("expected a list");
+    v.clear();
+    v.resize(j.size());  // sized first: deferred references bind to stable element addresses
+    for (size_t i = 0; i < j.size(); ++i) {
+      try {
+        FieldTraits<T>::Read(v[i], j[i], ctx);
+      } catch (const LoadError& e) {
+        throw LoadError("item " + std::to_string(i) + ": " + e.what());
+      }
+    }
+  }
+  static void Clone(std::vector<T>& d, const std::vector<T>& s, const CloneContext& ctx) {
+    d.clear();
+    d.resize(s.size());
+    for (size_t i = 0; i < s.size(); ++i) FieldTraits<T>::Clone(d[i], s[i], ctx);
+  }
+};
+
+namespace detail {
+// Implemented in the engine: resolve a loaded object to the wanted kind (object, transform, component).
+GameObject* AsGameObject(Object* o);
+GameObject* TemplateRoot(GameObject* g);
+}  // namespace detail
+
+/// References: {"ref": id} to an object or component of the same file, {"template": "Path"} to a
+/// packaged template (its root object, or that root's component of the wanted type), or null.
+template <class T>
+struct FieldTraits<Ref<T>> {
+  static void Read(Ref<T>& v, const Json& j, LoadContext& ctx) {
+    v.reset();
+    if (j.is_null()) return;
+    if (!j.is_object()) throw LoadError("expected {\"ref\": id}, {\"template\": path} or null");
+    if (j.contains("template")) {
+      if (!j["template"].is_string()) throw LoadError("template path must be a string");
+      GameObject* root = ctx.LoadTemplate(j["template"].get<std::string>());
+      v = Resolve(root);
+      if (!v) throw LoadError("template " + j["template"].get<std::string>() + " has no such component");
+      return;
+    }
+    if (!j.contains("ref") || !j["ref"].is_number_integer()) throw LoadError("expected {\"ref\": id}");
+    Ref<T>* slot = &v;
+    ctx.DeferRef(j["ref"].get<long>(), [slot](Object* o) {
+      *slot = Resolve(o);
+      return static_cast<bool>(*slot);
+    });
+  }
+  static void Clone(Ref<T>& d, const Ref<T>& s, const CloneContext& ctx) { d = ctx.Remap(s.get()); }
+  static T* Resolve(Object* o);
+};
+
+/// One serialized field of a component type.
+struct FieldInfo {
+  std::string name;
+  std::function<void(Component*, const Json&, LoadContext&)> read;
+  std::function<void(Component* dst, const Component* src, const CloneContext&)> clone;
+};
+
+/// A registered component type: its name in files, factory and serialized fields (bases first).
+struct ComponentType {
+  std::string name;
+  std::type_index type = typeid(void);
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  const FieldInfo* FindField(const std::string& n) const;
+};
+
+template <class C>
+class TypeBuilder;
+
+/// Component types by name and by C++ type. Types register from static initialisers.
+class ComponentRegistry {
+ public:
+  template <class T>
+  static bool Register(const std::string& name);
+  template <class T>
+  static const ComponentType* Find();  ///< registers T on first use if it was not
+  static const ComponentType* Find(const std::string& name);
+  static std::vector<const ComponentType*> All();
+
+ private:
+  struct Tables {
+    std::unordered_map<std::string, ComponentType*> byName;
+    std::unordered_map<std::type_index, std::unique_ptr<ComponentType>> byType;
+  };
+  static Tables& tables();
+  template <class T>
+  static ComponentType* Ensure();
+};
+
+/// Declares serialized fields inside `static void Reflect(TypeBuilder<T>& t)`.
+template <class C>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(ComponentType& t) : type_(t) {}
+  template <class F, class Owner>
+  TypeBuilder& Field(const char* name, F Owner::*member) {
+    static_assert(std::is_base_of_v<Owner, C>);
+    FieldInfo f;
+    f.name = name;
+    f.read = [member](Component* c, const Json& j, LoadContext& ctx) {
+      FieldTraits<F>::Read(static_cast<C*>(c)->*member, j, ctx);
+    };
+    f.clone = [member](Component* d, const Component* s, const CloneContext& ctx) {
+      FieldTraits<F>::Clone(static_cast<C*>(d)->*member, static_cast<const C*>(s)->*member, ctx);
+    };
+    for (auto& existing : type_.fields)
+      if (existing.name == f.name) {
+        existing = std::move(f);
+        return *this;
+      }
+    type_.fields.push_back(std::move(f));
+    return *this;
+  }
+  /// Inherit the serialized fields of a base component class.
+  template <class B>
+  TypeBuilder& Base() {
+    static_assert(std::is_base_of_v<B, C>);
+    if constexpr (requires(TypeBuilder<B>& b) { B::Reflect(b); }) {
+      ComponentType tmp;
+      TypeBuilder<B> bb(tmp);
+      B::Reflect(bb);
+      for (auto& f : tmp.fields) {
+        FieldInfo g = f;
+        // Base accessors cast Component* to B*; adjust through C so multiple bases stay correct.
+        auto read = f.read;
+        auto clone = f.clone;
+        g.read = [read](Component* c, const Json& j, LoadContext& ctx) {
+          read(static_cast<Component*>(static_cast<B*>(static_cast<C*>(c))), j, ctx);
+        };
+        g.clone = [clone](Component* d, const Component* s, const CloneContext& ctx) {
+          clone(static_cast<Component*>(static_cast<B*>(static_cast<C*>(d))),
+                static_cast<const Component*>(static_cast<const B*>(static_cast<const C*>(s))), ctx);
+        };
+        type_.fields.push_back(std::move(g));
+      }
+    }
+    return *this;
+  }
+
+ private:
+  ComponentType& type_;
+};
+
+template <class T>
+ComponentType* ComponentRegistry::Ensure() {
+  auto& t = tables();
+  auto it = t.byType.find(typeid(T));
+  if (it != t.byType.end()) return it->second.get();
+  auto type = std::make_unique<ComponentType>();
+  type->type = typeid(T);
+  type->name = typeid(T).name();
+  if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+    type->create = [] { return std::unique_ptr<Component>(new T()); };
+  if constexpr (requires(TypeBuilder<T>& b) { T::Reflect(b); }) {
+    TypeBuilder<T> b(*type);
+    T::Reflect(b);
+  }
+  ComponentType* raw = type.get();
+  t.byType.emplace(typeid(T), std::move(type));
+  return raw;
+}
+
+template <class T>
+bool ComponentRegistry::Register(const std::string& name) {
+  ComponentType* type = Ensure<T>();
+  auto& t = tables();
+  t.byName.erase(type->name);
+  type->name = name;
+  t.byName[name] = type;
+  return true;
+}
+
+template <class T>
+const ComponentType* ComponentRegistry::Find() {
+  return Ensure<T>();
+}
+
+}  // namespace engine
+
+#include "engine/core/game_object.hpp"
+
+namespace engine {
+template <class T>
+T* FieldTraits<Ref<T>>::Resolve(Object* o) {
+  if (!o) return nullptr;
+  if (auto* direct = dynamic_cast<T*>(o)) return direct;
+  GameObject* g = detail::AsGameObject(o);
+  if (!g) return nullptr;
+  if constexpr (std::is_same_v<T, GameObject>) {
+    return g;
+  } else if constexpr (std::is_same_v<T, Transform>) {
+    return g->transform();
+  } else {
+    return g->template GetComponent<T>();
+  }
+}
+}  // namespace engine
+
+/// Registers a component type under its file name. Use once, in the type's .cpp file.
+#define ENGINE_REGISTER_COMPONENT(Type, Name) \
+  static const bool engine_registered_##Type = ::engine::ComponentRegistry::Register<Type>(Name)

@@ -1,0 +1,36 @@
+#pragma once
+
+namespace engine {
+
+/// Clock of one engine. Game time is scaled by timeScale (which may be 0); real time is not.
+struct Clock {
+  double time = 0;              ///< game seconds since start
+  double unscaledTime = 0;      ///< real seconds since start
+  double fixedTime = 0;         ///< game time of the last fixed step
+  float deltaTime = 0;          ///< game seconds of this frame
+  float unscaledDeltaTime = 0;  ///< real seconds of this frame
+  float fixedDeltaTime = 0.02f;
+  float timeScale = 1;
+  float maximumDeltaTime = 1.0f / 3.0f;  ///< a stalled frame counts at most this much game time
+  int maxFixedStepsPerFrame = 8;
+  long frameCount = 0;
+  bool inFixedStep = false;
+  double fixedAccumulator = 0;
+};
+
+/// Static access to the current engine's clock (game code reads time the usual way).
+class Time {
+ public:
+  static float time();
+  static float deltaTime();  ///< fixedDeltaTime while inside a fixed step
+  static float unscaledTime();
+  static float unscaledDeltaTime();
+  static float fixedDeltaTime();
+  static float timeScale();
+  static void SetTimeScale(float scale);  ///< clamped to >= 0
+  static long frameCount();
+  static double timeAsDouble();
+  static double unscaledTimeAsDouble();
+};
+
+}  // namespace engine

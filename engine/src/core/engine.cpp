@@ -1,0 +1,695 @@
+#include "engine/core/engine.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <fstream>
+#include <sstream>
+
+#include "engine/assets/prefs.hpp"
+#include "engine/assets/resources.hpp"
+#include "engine/assets/scene_file.hpp"
+#include "engine/core/log.hpp"
+#include "timer_queue.hpp"
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
+  previousCurrent_ = g_current;
+  g_current = this;
+  screenWidth_ = config_.screenWidth;
+  screenHeight_ = config_.screenHeight;
+  std::string root = config_.resourcesDir.empty() ? std::string(PEEKABOO_RESOURCES_DIR) : config_.resourcesDir;
+  resources_ = std::make_unique<Resources>(this, root);
+  prefs_ = std::make_unique<PrefStore>(config_.dataDir.empty() ? std::string() : config_.dataDir + "/prefs.json");
+  timers_ = std::make_unique<TimerQueue>(clock_);
+}
+
+Engine::~Engine() {
+  Shutdown();
+  if (g_current == this) g_current = previousCurrent_;
+}
+
+Engine* Engine::Current() { return g_current; }
+Engine& Engine::Get() {
+  assert(g_current && "no engine: create an engine::Engine before calling game code");
+  return *g_current;
+}
+
+void Engine::SetScreenSize(int w, int h) {
+  screenWidth_ = std::max(1, w);
+  screenHeight_ = std::max(1, h);
+}
+
+// ---------------------------------------------------------------- frame
+
+void Engine::Frame(float realDelta) {
+  if (shutDown_) return;
+  inFrame_ = true;
+  realDelta = std::max(0.0f, realDelta);
+  ++clock_.frameCount;
+  clock_.unscaledDeltaTime = realDelta;
+  clock_.unscaledTime += realDelta;
+  clock_.deltaTime = std::min(realDelta, clock_.maximumDeltaTime) * clock_.timeScale;
+  clock_.time += clock_.deltaTime;
+
+  for (auto& s : systems_) s->OnInput();
+  ProcessSceneOps();
+  resources_->ProcessAsyncInternal();
+  RunPendingStarts();
+  RunFixedSteps();
+  RunPendingStarts();
+  RunUpdate(false);
+  timers_->RunFrameWaits();
+  for (auto& s : systems_) s->OnAfterUpdate();
+  for (auto& s : systems_) s->OnAnimate();
+  RunUpdate(true);
+  for (auto& s : systems_) s->OnRender();
+  timers_->RunEndOfFrameWaits();
+  for (auto& d : delayedDestroys_)
+    if (d.target && clock_.time + 1e-9 >= d.at) {
+      pendingDestroys_.push_back(d.target);
+      d.target.reset();
+    }
+  std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.target; });
+  ProcessDeferredDestroys();
+  for (auto& s : systems_) s->OnEndFrame();
+  if (prefs_->dirty()) prefs_->Save();
+  inFrame_ = false;
+}
+
+void Engine::RunFrames(int frames, float dt) {
+  for (int i = 0; i < frames && !shutDown_; ++i) Frame(dt);
+}
+
+void Engine::RunPendingStarts() {
+  // Starts may create components whose starts then run in the same pass (never inside their creator).
+  while (!pendingStarts_.empty()) {
+    auto batch = std::move(pendingStarts_);
+    pendingStarts_.clear();
+    for (auto& r : batch) {
+      Component* c = r.get();
+      if (!c) continue;
+      c->startQueued_ = false;
+      if (c->started_ || !c->isActiveAndEnabled()) continue;
+      c->started_ = true;
+      c->Start();
+    }
+  }
+}
+
+void Engine::RunFixedSteps() {
+  clock_.fixedAccumulator += clock_.deltaTime;
+  int steps = 0;
+  const double dt = clock_.fixedDeltaTime;
+  while (clock_.fixedAccumulator + 1e-7 >= dt && steps < clock_.maxFixedStepsPerFrame) {
+    clock_.fixedAccumulator -= dt;
+    clock_.fixedTime += dt;
+    clock_.inFixedStep = true;
+    const size_t n = updateList_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = updateList_[i];
+      if (c && c->started_ && c->enabledCalled_) c->FixedUpdate();
+    }
+    for (auto& s : systems_) s->OnFixedStep(clock_.fixedDeltaTime);
+    clock_.inFixedStep = false;
+    CompactUpdateList();
+    ++steps;
+  }
+  // A long stall must not make the next frames run a backlog of steps.
+  if (steps == clock_.maxFixedStepsPerFrame) clock_.fixedAccumulator = std::min(clock_.fixedAccumulator, dt);
+}
+
+void Engine::RunUpdate(bool late) {
+  const size_t n = updateList_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = updateList_[i];
+    if (!c || !c->started_ || !c->enabledCalled_) continue;
+    if (late)
+      c->LateUpdate();
+    else
+      c->Update();
+  }
+  CompactUpdateList();
+}
+
+void Engine::RegisterUpdate(Component* c) {
+  if (c->updateSlot_ >= 0) return;
+  c->updateSlot_ = static_cast<int>(updateList_.size());
+  updateList_.push_back(c);
+}
+
+void Engine::UnregisterUpdate(Component* c) {
+  if (c->updateSlot_ < 0) return;
+  updateList_[static_cast<size_t>(c->updateSlot_)] = nullptr;
+  c->updateSlot_ = -1;
+  updateListDirty_ = true;
+}
+
+void Engine::CompactUpdateList() {
+  if (!updateListDirty_) return;
+  size_t w = 0;
+  for (size_t r = 0; r < updateList_.size(); ++r) {
+    Component* c = updateList_[r];
+    if (!c) continue;
+    c->updateSlot_ = static_cast<int>(w);
+    updateList_[w++] = c;
+  }
+  updateList_.resize(w);
+  updateListDirty_ = false;
+}
+
+// ---------------------------------------------------------------- activation
+
+void Engine::ActivateTreeInternal(GameObject* root) {
+  if (!root || root->destroying_ || !root->activeInHierarchy()) return;
+  Ref<GameObject> alive(root);
+  for (size_t i = 0; i < root->components_.size(); ++i) {
+    if (!alive || !root->activeInHierarchy()) return;
+    Component* c = root->components_[i].get();
+    if (c->destroying_) continue;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      c->Awake();
+      if (!alive || !root->activeInHierarchy()) return;
+    }
+    if (c->enabled_ && !c->enabledCalled_ && !c->destroying_) {
+      c->enabledCalled_ = true;
+      RegisterUpdate(c);
+      c->OnEnable();
+      if (!c->started_ && !c->startQueued_) {
+        c->startQueued_ = true;
+        pendingStarts_.push_back(c);
+      }
+    }
+  }
+  for (size_t i = 0; i < root->children_.size(); ++i) {
+    if (!alive || !root->activeInHierarchy()) return;
+    GameObject* ch = root->children_[i].get();
+    if (ch->activeSelf_) ActivateTreeInternal(ch);
+  }
+}
+
+void Engine::DeactivateTreeInternal(GameObject* root, bool) {
+  if (!root) return;
+  Ref<GameObject> alive(root);
+  for (size_t i = 0; i < root->components_.size(); ++i) {
+    if (!alive) return;
+    Component* c = root->components_[i].get();
+    c->BumpWaitEpochInternal();  // waits die with the activation
+    if (c->enabledCalled_) {
+      c->enabledCalled_ = false;
+      UnregisterUpdate(c);
+      c->OnDisable();
+    }
+  }
+  for (size_t i = 0; i < root->children_.size(); ++i) {
+    if (!alive) return;
+    GameObject* ch = root->children_[i].get();
+    if (ch->activeSelf_) DeactivateTreeInternal(ch, true);
+  }
+}
+
+void Engine::ComponentEnableChangedInternal(Component* c) {
+  if (c->destroying_ || !c->gameObject_ || !c->gameObject_->activeInHierarchy()) return;
+  if (c->enabled_ && !c->enabledCalled_) {
+    c->enabledCalled_ = true;
+    RegisterUpdate(c);
+    c->OnEnable();
+    if (!c->started_ && !c->startQueued_) {
+      c->startQueued_ = true;
+      pendingStarts_.push_back(c);
+    }
+  } else if (!c->enabled_ && c->enabledCalled_) {
+    c->enabledCalled_ = false;
+    UnregisterUpdate(c);
+    c->OnDisable();
+  }
+}
+
+void Engine::QueueChangedTransformInternal(Transform* t) {
+  t->SetChangeQueuedInternal(true);
+  changedTransforms_.push_back(t);
+}
+
+std::vector<Ref<Transform>> Engine::TakeChangedTransformsInternal() {
+  auto out = std::move(changedTransforms_);
+  changedTransforms_.clear();
+  for (auto& r : out)
+    if (Transform* t = r.get()) t->SetChangeQueuedInternal(false);
+  return out;
+}
+
+// ---------------------------------------------------------------- objects
+
+void Engine::AttachInternal(GameObject* go, Transform* parent, Scene* scene) {
+  // `go` is a detached root owned by nobody yet: the caller handed us ownership.
+  std::unique_ptr<GameObject> owned(go);
+  if (parent) {
+    go->parent_ = parent->gameObject();
+    scene = parent->gameObject()->scene_;
+    parent->gameObject()->children_.push_back(std::move(owned));
+  } else {
+    go->parent_ = nullptr;
+    if (!scene) scene = activeScene();
+    if (!scene) scene = CreateScene("Untitled");
+    scene->rootsInternal().push_back(std::move(owned));
+  }
+  go->VisitInternal([&](GameObject* g) {
+    g->scene_ = scene;
+    return true;
+  });
+  go->transform()->MarkDirty();
+}
+
+GameObject* Engine::CreateObject(const std::string& name, Transform* parent) {
+  auto* go = new GameObject(this, name);
+  AttachInternal(go, parent, nullptr);
+  ActivateTreeInternal(go);
+  return go;
+}
+
+GameObject* Engine::CloneTreeInternal(const GameObject* original, CloneContext& ctx) {
+  // First pass: the same shape, every object and component mapped; second pass: fields.
+  std::vector<std::pair<Component*, const Component*>> pairs;
+  std::function<GameObject*(const GameObject*)> build = [&](const GameObject* src) {
+    auto* dst = new GameObject(this, src->name);
+    dst->tag = src->tag;
+    dst->layer = src->layer;
+    dst->activeSelf_ = src->activeSelf_;
+    Transform* st = src->transform();
+    dst->transform_->localPosition_ = st->localPosition_;
+    dst->transform_->localRotation_ = st->localRotation_;
+    dst->transform_->localScale_ = st->localScale_;
+    ctx.map[src] = dst;
+    ctx.map[st] = dst->transform_;
+    for (size_t i = 1; i < src->components_.size(); ++i) {
+      const Component* sc = src->components_[i].get();
+      if (sc->destroying_) continue;
+      const ComponentType* type = sc->type_;
+      if (!type || !type->create) {
+        Log::Error("Instantiate: component '" + (type ? type->name : std::string("?")) + "' on '" + src->name +
+                   "' cannot be copied (no factory)");
+        continue;
+      }
+      Component* dc = dst->AddComponentInternal(type->create(), type, false);
+      dc->enabled_ = sc->enabled_;
+      ctx.map[sc] = dc;
+      pairs.emplace_back(dc, sc);
+    }
+    for (auto& ch : src->children_) {
+      if (ch->destroying_) continue;
+      dst->AdoptChildInternal(std::unique_ptr<GameObject>(build(ch.get())));
+    }
+    return dst;
+  };
+  GameObject* root = build(original);
+  for (auto& [dc, sc] : pairs)
+    for (auto& f : sc->type_->fields) f.clone(dc, sc, ctx);
+  return root;
+}
+
+GameObject* Engine::Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
+  if (!original) {
+    Log::Error("Instantiate: the original is null");
+    return nullptr;
+  }
+  CloneContext ctx;
+  GameObject* copy = CloneTreeInternal(original, ctx);
+  Vec3 wp = original->isTemplate() ? original->transform()->localPosition() : original->transform()->position();
+  Quat wr = original->isTemplate() ? original->transform()->localRotation() : original->transform()->rotation();
+  AttachInternal(copy, parent, nullptr);
+  if (worldPositionStays && parent) copy->transform()->SetPositionAndRotation(wp, wr);
+  ActivateTreeInternal(copy);
+  return copy;
+}
+
+GameObject* Engine::Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation,
+                                Transform* parent) {
+  if (!original) {
+    Log::Error("Instantiate: the original is null");
+    return nullptr;
+  }
+  CloneContext ctx;
+  GameObject* copy = CloneTreeInternal(original, ctx);
+  AttachInternal(copy, parent, nullptr);
+  copy->transform()->SetPositionAndRotation(position, rotation);
+  ActivateTreeInternal(copy);
+  return copy;
+}
+
+void Engine::Destroy(Object* target, float delay) {
+  if (!target) return;
+  if (dynamic_cast<Transform*>(target)) {
+    Log::Error("Destroy: a transform cannot be destroyed on its own; destroy its object");
+    return;
+  }
+  if (delay > 0) {
+    delayedDestroys_.push_back({clock_.time + delay, Ref<Object>(target)});
+    return;
+  }
+  if (auto* g = dynamic_cast<GameObject*>(target)) {
+    if (g->pendingDestroy_ || g->destroying_) return;
+    g->pendingDestroy_ = true;
+  } else if (auto* c = dynamic_cast<Component*>(target)) {
+    if (c->pendingDestroy_ || c->destroying_) return;
+    c->pendingDestroy_ = true;
+  }
+  pendingDestroys_.emplace_back(target);
+}
+
+void Engine::DestroyImmediate(Object* target) {
+  if (!target) return;
+  if (auto* g = dynamic_cast<GameObject*>(target))
+    DestroyObjectNow(g);
+  else if (auto* c = dynamic_cast<Component*>(target))
+    DestroyComponentNow(c);
+}
+
+void Engine::ProcessDeferredDestroys() {
+  while (!pendingDestroys_.empty()) {
+    auto batch = std::move(pendingDestroys_);
+    pendingDestroys_.clear();
+    for (auto& r : batch) DestroyImmediate(r.get());
+  }
+}
+
+void Engine::CallDisableDestroy(GameObject* root) {
+  // Every component of the subtree gets OnDisable, then OnDestroy (awoken ones only).
+  std::vector<GameObject*> all;
+  root->VisitInternal([&](GameObject* g) {
+    all.push_back(g);
+    return true;
+  });
+  std::vector<Ref<Component>> comps;
+  for (GameObject* g : all) {
+    g->destroying_ = true;
+    for (auto& c : g->components_) comps.emplace_back(c.get());
+  }
+  for (auto& r : comps)
+    if (Component* c = r.get()) {
+      c->destroying_ = true;
+      c->BumpWaitEpochInternal();
+      if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        UnregisterUpdate(c);
+        c->OnDisable();
+      }
+    }
+  for (auto& r : comps)
+    if (Component* c = r.get())
+      if (c->awoken_) c->OnDestroy();
+  for (auto& r : comps)
+    if (Component* c = r.get()) {
+      UnregisterUpdate(c);
+      timers_->CancelNamed(c, nullptr);
+      c->KillInternal();
+    }
+  for (GameObject* g : all) g->KillInternal();
+}
+
+void Engine::DestroyObjectNow(GameObject* go) {
+  if (!go || go->destroying_) return;
+  if (go->isTemplate()) {
+    Log::Error("Destroy: '" + go->name + "' is a template; templates live as long as the resources");
+    return;
+  }
+  CallDisableDestroy(go);
+  // Detach and free. The callbacks above may have re-parented it; look it up where it is now.
+  auto removeFrom = [&](std::vector<std::unique_ptr<GameObject>>& list) {
+    for (auto it = list.begin(); it != list.end(); ++it)
+      if (it->get() == go) {
+        std::unique_ptr<GameObject> doomed = std::move(*it);
+        list.erase(it);
+        return true;
+      }
+    return false;
+  };
+  if (go->parent_)
+    removeFrom(go->parent_->children_);
+  else if (go->scene_)
+    removeFrom(go->scene_->rootsInternal());
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+  if (!c || c->destroying_) return;
+  if (dynamic_cast<Transform*>(c)) {
+    Log::Error("Destroy: a transform cannot be destroyed on its own; destroy its object");
+    return;
+  }
+  GameObject* go = c->gameObject_;
+  c->destroying_ = true;
+  c->BumpWaitEpochInternal();
+  if (go && !go->isTemplate()) {
+    if (c->enabledCalled_) {
+      c->enabledCalled_ = false;
+      UnregisterUpdate(c);
+      c->OnDisable();
+    }
+    if (c->awoken_) c->OnDestroy();
+  }
+  UnregisterUpdate(c);
+  timers_->CancelNamed(c, nullptr);
+  c->KillInternal();
+  if (go) {
+    auto& list = go->components_;
+    for (auto it = list.begin(); it != list.end(); ++it)
+      if (it->get() == c) {
+        std::unique_ptr<Component> doomed = std::move(*it);
+        list.erase(it);
+        break;
+      }
+  }
+}
+
+GameObject* Engine::Find(const std::string& name) const {
+  GameObject* found = nullptr;
+  for (Scene* s : scenes())
+    for (GameObject* r : s->GetRootGameObjects()) {
+      r->VisitInternal(
+          [&](GameObject* g) {
+            if (found) return false;
+            if (g->name == name) found = g;
+            return !found;
+          },
+          false);
+      if (found) return found;
+    }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- scenes
+
+Scene* Engine::CreateScene(const std::string& name) {
+  scenes_.push_back(std::make_unique<Scene>(this, name));
+  Scene* s = scenes_.back().get();
+  s->SetLoadedInternal(true);
+  if (!activeScene_) activeScene_ = s;
+  return s;
+}
+
+std::vector<Scene*> Engine::scenes() const {
+  std::vector<Scene*> out;
+  for (auto& s : scenes_) out.push_back(s.get());
+  return out;
+}
+
+Scene* Engine::GetSceneByName(const std::string& name) const {
+  for (auto& s : scenes_)
+    if (s->name() == name) return s.get();
+  return nullptr;
+}
+
+Scene* Engine::dontDestroyOnLoadScene() {
+  if (!dontDestroyScene_) {
+    Ref<Scene> keepActive = activeScene_;
+    dontDestroyScene_ = CreateScene("DontDestroyOnLoad");
+    activeScene_ = keepActive;
+  }
+  return dontDestroyScene_.get();
+}
+
+void Engine::DontDestroyOnLoad(GameObject* go) {
+  if (!go || go->isTemplate()) return;
+  if (go->parent_) {
+    Log::Warning("DontDestroyOnLoad only works for root objects: '" + go->name + "' has a parent");
+    return;
+  }
+  Scene* target = dontDestroyOnLoadScene();
+  if (go->scene_ == target) return;
+  auto& from = go->scene_->rootsInternal();
+  for (auto it = from.begin(); it != from.end(); ++it)
+    if (it->get() == go) {
+      auto owned = std::move(*it);
+      from.erase(it);
+      target->rootsInternal().push_back(std::move(owned));
+      break;
+    }
+  go->VisitInternal([&](GameObject* g) {
+    g->scene_ = target;
+    return true;
+  });
+}
+
+Scene* Engine::LoadSceneFileInternal(const std::string& name, std::string* error) {
+  std::string file = resources_->ResolveFile("Scenes/" + name, {".json", ".scene"});
+  if (file.empty()) file = resources_->ResolveFile(name, {".json", ".scene"});
+  if (file.empty()) {
+    if (error) *error = "scene '" + name + "' not found under " + resources_->root();
+    return nullptr;
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::vector<std::unique_ptr<GameObject>> roots;
+  try {
+    roots = SceneFileReader(this).Read(ss.str(), file);
+  } catch (const LoadError& e) {
+    if (error) *error = e.what();
+    return nullptr;
+  }
+  Scene* scene = CreateScene(name);
+  for (auto& r : roots) AttachInternal(r.release(), nullptr, scene);
+  for (GameObject* r : scene->GetRootGameObjects()) {
+    Ref<GameObject> alive(r);
+    if (alive && r->activeSelf()) ActivateTreeInternal(r);
+  }
+  return scene;
+}
+
+void Engine::UnloadSceneNow(Scene* scene) {
+  if (!scene) return;
+  Ref<Scene> alive(scene);
+  for (auto& s : systems_) s->OnSceneUnloading(scene);
+  // Roots are destroyed last-first so later objects never outlive what they were built on.
+  while (alive && !scene->rootsInternal().empty()) {
+    GameObject* g = scene->rootsInternal().back().get();
+    if (g->destroyed()) {  // already being torn down further up the stack: just let go of it
+      scene->rootsInternal().back().release();
+      scene->rootsInternal().pop_back();
+      continue;
+    }
+    DestroyObjectNow(g);
+  }
+  ProcessDeferredDestroys();
+  if (!alive) return;
+  scene->SetLoadedInternal(false);
+  for (auto it = scenes_.begin(); it != scenes_.end(); ++it)
+    if (it->get() == scene) {
+      auto doomed = std::move(*it);
+      scenes_.erase(it);
+      break;
+    }
+  if (!activeScene_) {
+    for (auto& s : scenes_)
+      if (s.get() != dontDestroyScene_.get()) {
+        activeScene_ = s.get();
+        break;
+      }
+  }
+}
+
+Scene* Engine::LoadScene(const std::string& name, LoadSceneMode mode) {
+  if (mode == LoadSceneMode::Single) {
+    std::vector<Scene*> others;
+    for (auto& s : scenes_)
+      if (s.get() != dontDestroyScene_.get()) others.push_back(s.get());
+    for (Scene* s : others) UnloadSceneNow(s);
+  }
+  std::string error;
+  Scene* s = LoadSceneFileInternal(name, &error);
+  if (!s) {
+    Log::Error("LoadScene: " + error);
+    return nullptr;
+  }
+  if (mode == LoadSceneMode::Single || !activeScene_) activeScene_ = s;
+  return s;
+}
+
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
+  auto op = std::make_shared<AsyncOperation>();
+  sceneOps_.push_back({op, name, mode, {}, false});
+  return op;
+}
+
+std::shared_ptr<AsyncOperation> Engine::UnloadSceneAsync(Scene* scene) {
+  auto op = std::make_shared<AsyncOperation>();
+  if (!scene || scene == dontDestroyScene_.get()) {
+    op->FinishInternal(false, nullptr, "no such scene to unload");
+    return op;
+  }
+  sceneOps_.push_back({op, scene->name(), LoadSceneMode::Additive, Ref<Scene>(scene), true});
+  return op;
+}
+
+void Engine::ProcessSceneOps() {
+  // Operations run one at a time, in request order, each at the earliest in the frame after its request.
+  while (!sceneOps_.empty()) {
+    SceneOp& front = sceneOps_.front();
+    if (front.op->framesLeftInternal > 0) {
+      --front.op->framesLeftInternal;
+      front.op->SetProgressInternal(0.5f);
+      return;
+    }
+    SceneOp op = std::move(front);
+    sceneOps_.erase(sceneOps_.begin());
+    if (op.isUnload) {
+      Scene* s = op.unload.get();
+      if (!s) {
+        op.op->FinishInternal(false, nullptr, "scene '" + op.name + "' was already unloaded");
+        continue;
+      }
+      UnloadSceneNow(s);
+      op.op->FinishInternal(true, nullptr, "");
+      continue;
+    }
+    if (op.mode == LoadSceneMode::Single) {
+      std::vector<Scene*> others;
+      for (auto& s : scenes_)
+        if (s.get() != dontDestroyScene_.get()) others.push_back(s.get());
+      for (Scene* s : others) UnloadSceneNow(s);
+    }
+    std::string error;
+    Scene* s = LoadSceneFileInternal(op.name, &error);
+    if (!s) {
+      Log::Error("LoadSceneAsync: " + error);
+      op.op->FinishInternal(false, nullptr, error);
+      continue;
+    }
+    if (op.mode == LoadSceneMode::Single || !activeScene_) activeScene_ = s;
+    op.op->FinishInternal(true, s, "");
+  }
+}
+
+// ---------------------------------------------------------------- shutdown
+
+void Engine::Shutdown() {
+  if (shutDown_) return;
+  quitting_ = true;
+  Engine* previous = g_current;
+  g_current = this;
+  std::vector<Ref<Component>> all;
+  for (Scene* s : scenes())
+    for (GameObject* r : s->GetRootGameObjects())
+      r->VisitInternal([&](GameObject* g) {
+        for (auto& c : g->components()) all.emplace_back(c.get());
+        return true;
+      });
+  for (auto& r : all)
+    if (Component* c = r.get())
+      if (c->awoken_) c->OnApplicationQuit();
+  for (auto& s : systems_) s->OnShutdown();
+  shutDown_ = true;
+  while (!scenes_.empty()) UnloadSceneNow(scenes_.back().get());
+  ProcessDeferredDestroys();
+  resources_->ClearInternal();
+  if (prefs_->dirty()) prefs_->Save();
+  for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) it->reset();
+  systems_.clear();
+  systemIndex_.clear();
+  g_current = previous;
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#include "engine/core/game_object.hpp"
+
+#include "engine/core/engine.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
+
+namespace engine {
+
+GameObject::GameObject(Engine* engine, std::string n) : name(std::move(n)), engine_(engine) {
+  auto t = std::make_unique<Transform>();
+  t->AttachInternal(this, ComponentRegistry::Find<Transform>());
+  transform_ = t.get();
+  components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() {
+  // Children first, then components, so nothing outlives what it points at.
+  children_.clear();
+  for (auto it = components_.rbegin(); it != components_.rend(); ++it) (*it)->KillInternal();
+  components_.clear();
+}
+
+Scene* GameObject::scene() const { return scene_; }
+
+bool GameObject::activeInHierarchy() const {
+  if (!scene_) return false;
+  for (const GameObject* g = this; g; g = g->parent_)
+    if (!g->activeSelf_) return false;
+  return true;
+}
+
+void GameObject::SetActive(bool value) {
+  if (activeSelf_ == value) return;
+  if (!scene_) {
+    activeSelf_ = value;  // templates: just the flag
+    return;
+  }
+  bool parentActive = !parent_ || parent_->activeInHierarchy();
+  activeSelf_ = value;
+  if (!parentActive) return;
+  if (value)
+    engine_->ActivateTreeInternal(this);
+  else
+    engine_->DeactivateTreeInternal(this, true);
+}
+
+Component* GameObject::AddComponent(const std::string& typeName) {
+  const ComponentType* type = ComponentRegistry::Find(typeName);
+  if (!type || !type->create) {
+    Log::Error("AddComponent: unknown component type '" + typeName + "' on '" + name + "'");
+    return nullptr;
+  }
+  return AddComponentInternal(type->create(), type, true);
+}
+
+Component* GameObject::AddComponentInternal(std::unique_ptr<Component> c, const ComponentType* type, bool runCallbacks) {
+  Component* raw = c.get();
+  raw->AttachInternal(this, type);
+  components_.push_back(std::move(c));
+  if (runCallbacks && scene_ && activeInHierarchy()) engine_->ActivateTreeInternal(this);
+  return raw;
+}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#include "engine/core/random.hpp"
+
+#include "engine/core/engine.hpp"
+
+namespace engine {
+
+int Random::Range(int minInclusive, int maxExclusive) {
+  if (maxExclusive <= minInclusive) return minInclusive;
+  std::uniform_int_distribution<int> d(minInclusive, maxExclusive - 1);
+  return d(gen_);
+}
+
+float Random::Range(float minInclusive, float maxInclusive) {
+  if (maxInclusive <= minInclusive) return minInclusive;
+  // 24 random bits mapped onto [0, 1] inclusive at both ends.
+  std::uint64_t bits = gen_() >> 40;
+  float t = static_cast<float>(bits) / static_cast<float>((1u << 24) - 1);
+  return minInclusive + (maxInclusive - minInclusive) * t;
+}
+
+Random& Random::Global() {
+  static Random fallback(1);
+  Engine* e = Engine::Current();
+  return e ? e->random() : fallback;
+}
+
+}  // namespace engine
