@@ -6,6 +6,9 @@
 #include "engine/assets/resources.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#ifdef PEEKABOO_HAS_GAME
+#include "game/boot.hpp"
+#endif
 
 namespace {
 
@@ -86,6 +89,9 @@ int main(int argc, char** argv) {
   cfg.dataDir = o.dataDir;
   cfg.seed = o.seed;
   engine::Engine e(cfg);
+#ifdef PEEKABOO_HAS_GAME
+  game::Boot(e);  // the publisher hub exists before the first scene
+#endif
   if (!e.resources().ResolveFile("Scenes/Main", {".json"}).empty())
     e.LoadScene("Main");
   else
