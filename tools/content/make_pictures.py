@@ -765,7 +765,7 @@ def slate_canvas(w, h, frame, radius):
     c.fill(inner.grow(max(2, w / 128)), rgb('#3A220F'))
 
     def board(x, y):
-        n = vnoise(x / 40.0, y / 40.0, 11)
+        n = vnoise(x / 90.0, y / 90.0, 11)
         base = rgb('#2F5A3C')
         return mix(shade(base, 0.9), rgb('#55806A'), n * 0.35)
     c.fill(inner, board)
