@@ -55,7 +55,7 @@ void Engine::Frame(float realDelta) {
   clock_.deltaTime = std::min(realDelta, clock_.maximumDeltaTime) * clock_.timeScale;
   clock_.time += clock_.deltaTime;
 
-  for (auto& s : systems_) s->OnInput();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnInput();
   ProcessSceneOps();
   resources_->ProcessAsyncInternal();
   RunPendingStarts();
@@ -63,10 +63,10 @@ void Engine::Frame(float realDelta) {
   RunPendingStarts();
   RunUpdate(false);
   timers_->RunFrameWaits();
-  for (auto& s : systems_) s->OnAfterUpdate();
-  for (auto& s : systems_) s->OnAnimate();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnAfterUpdate();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnAnimate();
   RunUpdate(true);
-  for (auto& s : systems_) s->OnRender();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnRender();
   timers_->RunEndOfFrameWaits();
   for (auto& d : delayedDestroys_)
     if (d.target && clock_.time + 1e-9 >= d.at) {
@@ -75,7 +75,7 @@ void Engine::Frame(float realDelta) {
     }
   std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.target; });
   ProcessDeferredDestroys();
-  for (auto& s : systems_) s->OnEndFrame();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnEndFrame();
   if (prefs_->dirty()) prefs_->Save();
   inFrame_ = false;
 }
@@ -113,7 +113,7 @@ void Engine::RunFixedSteps() {
       Component* c = updateList_[i];
       if (c && c->started_ && c->enabledCalled_) c->FixedUpdate();
     }
-    for (auto& s : systems_) s->OnFixedStep(clock_.fixedDeltaTime);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFixedStep(clock_.fixedDeltaTime);
     clock_.inFixedStep = false;
     CompactUpdateList();
     ++steps;
@@ -562,7 +562,7 @@ Scene* Engine::LoadSceneFileInternal(const std::string& name, std::string* error
 void Engine::UnloadSceneNow(Scene* scene) {
   if (!scene) return;
   Ref<Scene> alive(scene);
-  for (auto& s : systems_) s->OnSceneUnloading(scene);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnSceneUnloading(scene);
   // Roots are destroyed last-first so later objects never outlive what they were built on.
   while (alive && !scene->rootsInternal().empty()) {
     GameObject* g = scene->rootsInternal().back().get();
@@ -680,7 +680,7 @@ void Engine::Shutdown() {
   for (auto& r : all)
     if (Component* c = r.get())
       if (c->awoken_) c->OnApplicationQuit();
-  for (auto& s : systems_) s->OnShutdown();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnShutdown();
   shutDown_ = true;
   while (!scenes_.empty()) UnloadSceneNow(scenes_.back().get());
   ProcessDeferredDestroys();

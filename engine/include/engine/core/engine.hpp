@@ -113,6 +113,7 @@ class Engine {
     auto it = systemIndex_.find(typeid(T));
     return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
   }
+  /// Safe at any time, even from inside another system's hook (hooks iterate by index).
   template <class T, class... A>
   T* AddSystem(A&&... args) {
     if (T* existing = GetSystem<T>()) return existing;
