@@ -1,0 +1,56 @@
+#pragma once
+#include <string>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/event.hpp"
+
+struct SDL_Window;
+
+namespace engine {
+
+struct AppOptions {
+  std::string title = "Peekaboo House";
+  int windowWidth = 0;  ///< 0: fit a portrait window of the screen's aspect to the desktop
+  int windowHeight = 0;
+  bool vsync = true;
+  int maxFrames = -1;        ///< stop after this many frames (-1: until quit)
+  float fixedFrameTime = 0;  ///< > 0: every frame counts this long (deterministic), else the real clock
+};
+
+/// The desktop front-end's window and frame loop: a resizable portrait SDL window with a GL context,
+/// mouse and touch fed to the pointer input as one finger (pixels of the engine's screen, origin at
+/// the bottom left), escape or closing the window quits through the engine's quit request, text
+/// input goes to the on-screen keyboard.
+class Application {
+ public:
+  explicit Application(Engine& engine);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  /// Opens the window and installs the GL render system; false (logged) when no window can be made.
+  bool Open(const AppOptions& options = {});
+  /// Runs frames until the engine is asked to quit, the window closes or maxFrames is reached;
+  /// then runs the engine's shutdown (the application-quit step). Returns the frames run.
+  int Run();
+  /// Handles pending window events once; false when a quit was asked.
+  bool PumpEvents();
+  SDL_Window* window() const { return window_; }
+
+  /// Raised with false when the window loses focus (pause music) and true when it gets it back.
+  static Event<bool>& onFocusChanged();
+  static bool hasFocus();
+
+  /// Window pixel → engine screen pixel (bottom-left origin), through the letterboxed frame.
+  Vec2 WindowToScreenInternal(float wx, float wy) const;
+
+ private:
+  Engine& engine_;
+  AppOptions options_;
+  SDL_Window* window_ = nullptr;
+  bool sdlStarted_ = false;
+  bool pointerDown_ = false;
+  long long fingerId_ = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.hpp"
+#include "engine/render/image.hpp"
+
+struct SDL_Window;
+
+namespace engine {
+
+enum class RenderBackendKind {
+  Null,  ///< no GL at all: the frame's draw list is built and counted, nothing is drawn
+  Gl     ///< OpenGL 3.3 core (GL ES 3.0 subset) through SDL and libepoxy
+};
+
+/// What the last rendered frame cost.
+struct RenderStats {
+  int drawCalls = 0;        ///< GL draw calls (instanced batches, outline passes, UI batches)
+  int meshInstances = 0;    ///< mesh renderers drawn
+  int outlinedObjects = 0;  ///< objects with a shown Outline
+  int uiElements = 0;       ///< UI images, texts and sliders drawn
+  int cameras = 0;
+  long frame = 0;
+};
+
+struct RenderOptions {
+  RenderBackendKind kind = RenderBackendKind::Null;
+  /// Gl: draw into this window (made with SDL_WINDOW_OPENGL); null: a hidden window of our own and
+  /// an offscreen target of the engine's screen size (works with SDL_VIDEODRIVER=offscreen).
+  SDL_Window* window = nullptr;
+  bool vsync = true;
+};
+
+class RenderBackend;
+
+/// The engine system that draws every camera's view, outlines and the UI after LateUpdate.
+/// Frames are always drawn into an offscreen target of the engine's screen size (the portrait
+/// reference 1248 x 2688 by default); a window, when there is one, shows it scaled to fit.
+class RenderSystem : public EngineSystem {
+ public:
+  explicit RenderSystem(Engine& engine, RenderOptions options = {});
+  ~RenderSystem() override;
+
+  /// Adds the render system to an engine (or returns the one it has). A GL backend that cannot
+  /// start (no display, no GL) falls back to the null backend with a logged warning.
+  static RenderSystem* Install(Engine& engine, RenderOptions options = {});
+  /// The current engine's render system, or null.
+  static RenderSystem* Get();
+
+  RenderBackendKind kind() const;
+  bool isGl() const { return kind() == RenderBackendKind::Gl; }
+  const RenderStats& lastStats() const { return stats_; }
+
+  /// Draws the scene now (outside the frame loop too).
+  void RenderNow();
+  /// The last drawn frame (Gl backend); false with the null backend.
+  bool ReadPixels(Image& out);
+  /// RenderNow when nothing was drawn yet, then ReadPixels and WritePng.
+  bool SaveScreenshot(const std::string& path);
+  /// Shows the last frame in the window (letterboxed, aspect kept) and swaps.
+  void Present();
+  /// Window size changed (platform): the offscreen target keeps the engine's screen size.
+  void SetDrawableSize(int width, int height);
+
+  void OnRender() override;
+  void OnShutdown() override;
+
+  RenderBackend* backendInternal() { return backend_.get(); }
+
+ private:
+  Engine& engine_;
+  RenderOptions options_;
+  std::unique_ptr<RenderBackend> backend_;
+  RenderStats stats_;
+  bool drawn_ = false;
+};
+
+}  // namespace engine
