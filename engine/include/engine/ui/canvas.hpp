@@ -1,0 +1,64 @@
+#pragma once
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/registry.hpp"
+
+namespace engine::ui {
+
+enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+
+/// Root of a screen-space overlay UI. Its rect covers the whole screen; its contents are laid out
+/// in reference pixels and scaled to the real screen by scaleFactor(). Root canvases draw in
+/// ascending sortingOrder (ties: the engine's order), each above the 3D view; inside a canvas,
+/// depth-first hierarchy order (later siblings on top). A canvas under another canvas is only a
+/// group of its parent canvas (its own sorting is not used).
+///
+/// The canvas object's Transform is owned by the canvas: world position at the screen centre,
+/// no rotation, world scale = scaleFactor.
+class Canvas final : public Component {
+ public:
+  static constexpr float kReferenceWidth = 1248;
+  static constexpr float kReferenceHeight = 2688;
+
+  int sortingOrder = 0;
+  ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
+  Vec2 referenceResolution{kReferenceWidth, kReferenceHeight};
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+  float matchWidthOrHeight = 0.5f;  ///< 0: match width, 1: match height (log-space blend between)
+  float constantScaleFactor = 1;    ///< ConstantPixelSize only
+
+  /// Screen pixels per reference pixel for the engine's current screen size.
+  float scaleFactor() const;
+  Vec2 screenSize() const;  ///< pixels
+  Vec2 size() const;        ///< the canvas rect in reference pixels (screen size / scale factor)
+  bool isRootCanvas() const;
+  Canvas* rootCanvas() const;  ///< itself when root
+
+  /// Places the canvas object's Transform (screen centre, scale factor).
+  void ApplyTransformInternal() const;
+
+  void Awake() override;
+  static void Reflect(TypeBuilder<Canvas>& t);
+};
+
+/// Fades and locks a subtree of UI. Alpha multiplies down the hierarchy; interactable and
+/// blocksRaycasts are ANDed (a group with ignoreParentGroups stops the walk at itself).
+class CanvasGroup final : public Component {
+ public:
+  float alpha = 1;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+  bool ignoreParentGroups = false;
+  static void Reflect(TypeBuilder<CanvasGroup>& t);
+};
+
+/// Combined effect of the canvas groups above (and on) an object.
+struct GroupState {
+  float alpha = 1;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+};
+GroupState EffectiveGroupState(const GameObject* go);
+
+}  // namespace engine::ui

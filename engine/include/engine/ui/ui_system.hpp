@@ -1,0 +1,73 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/core/engine.hpp"
+#include "engine/input/input.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/selectable.hpp"
+#include "engine/ui/slider.hpp"
+#include "engine/ui/text.hpp"
+
+namespace engine::ui {
+
+/// The UI of one engine: layout, draw-order queries for the renderer, pointer hit-testing and the
+/// controls' pointer handling. Created with the first canvas (or by Get()); registers with Input
+/// so that presses are offered to the UI before any world gesture.
+///
+/// A press is the UI's when the topmost raycast target under it (draw order, honouring
+/// active/enabled objects, enabled root canvases and canvas groups' blocksRaycasts) lies inside a
+/// Selectable: an interactable one is pressed; a non-interactable one swallows the press.
+/// Presses on other graphics, or on nothing, go to the world's gestures.
+class Ui final : public EngineSystem, public PointerClaimerInternal {
+ public:
+  explicit Ui(Engine* engine);
+  ~Ui() override;
+  static Ui& Get();  ///< of the current engine (created on first use)
+  static Ui& Of(Engine& engine);
+
+  /// Brings every canvas and rect up to date (the queries below do this themselves).
+  void UpdateLayout();
+
+  /// Enabled, active root canvases, in draw order (ascending sortingOrder, ties in engine order).
+  std::vector<Canvas*> CanvasesInDrawOrder();
+  /// Graphics of one root canvas that are drawn (active, enabled), in draw order (back to front).
+  std::vector<Graphic*> GraphicsInDrawOrder(Canvas* canvas);
+  /// Every drawn graphic of every canvas, back to front.
+  std::vector<Graphic*> AllGraphicsInDrawOrder();
+
+  /// Topmost raycast target containing the screen point, or nullptr.
+  Graphic* Raycast(Vec2 screenPoint);
+  /// Every raycast target containing the point, topmost first.
+  std::vector<Graphic*> RaycastAll(Vec2 screenPoint);
+  /// The Selectable the topmost raycast target belongs to (its nearest ancestor control), or nullptr.
+  Selectable* SelectableAt(Vec2 screenPoint);
+  /// Whether a press at this point would be the UI's.
+  bool IsPointOverControl(Vec2 screenPoint);
+
+  void OnInput() override;  ///< tints fade in real time
+  void OnShutdown() override;
+
+  // --- PointerClaimerInternal ---
+  bool ClaimPointerInternal(const Pointer& p) override;
+  void ClaimedPointerInternal(const Pointer& p, PointerPhase phase) override;
+
+  /// Pixel size of a sprite's picture (PNG header), cached; (0, 0) when missing.
+  Vec2 SpritePixelSizeInternal(const std::string& path);
+  Engine* engine() const { return engine_; }
+
+ private:
+  struct Press {
+    int pointer;
+    Ref<Selectable> control;
+  };
+  Selectable* ControlOf(Graphic* g) const;
+  Engine* engine_;
+  std::vector<Press> presses_;
+};
+
+}  // namespace engine::ui
