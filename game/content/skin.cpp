@@ -1,0 +1,7 @@
+#include "game/content/skin.hpp"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(Skin, "Skin");
+
+}  // namespace game

@@ -1,0 +1,7 @@
+#include "game/seeker/player.hpp"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(Player, "Player");
+
+}  // namespace game
