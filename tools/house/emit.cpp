@@ -1,0 +1,334 @@
+// Turning a checked plan into a map scene file: the Map root, geometry, spots with their dog
+// markers, kid markers, the start position and the walking graph.
+#include <array>
+#include <cmath>
+#include <sstream>
+
+#include "house.hpp"
+
+namespace house {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kFloorThickness = 0.2f;
+// Collision layer indices of the engine's named layers.
+constexpr int kLayerDefault = 0;
+constexpr int kLayerInteractIgnored = 7;
+
+Json Vec(float x, float y, float z) {
+  auto r = [](float v) { return std::round(v * 10000.0f) / 10000.0f; };
+  return Json::array({r(x), r(y), r(z)});
+}
+
+Json Colour(const float c[3]) {
+  return Json::array({c[0], c[1], c[2], 1.0});
+}
+
+struct Emitter {
+  const Plan& plan;
+  long nextId = 1;
+
+  long Id() { return nextId++; }
+
+  Json Object(const std::string& name) {
+    Json o;
+    o["id"] = Id();
+    o["name"] = name;
+    return o;
+  }
+
+  // A solid box of the house: drawn and collided with.
+  Json Box(const std::string& name, float cx, float cy, float cz, float sx, float sy, float sz, const float colour[3],
+           int layer) {
+    Json o = Object(name);
+    if (layer != kLayerDefault) o["layer"] = layer;
+    o["position"] = Vec(cx, cy, cz);
+    o["scale"] = Vec(sx, sy, sz);
+    Json mr;
+    mr["type"] = "MeshRenderer";
+    mr["fields"] = {{"mesh", "Box"}, {"material", {{"color", Colour(colour)}}}};
+    Json bc;
+    bc["type"] = "BoxCollider";
+    bc["fields"] = {{"size", Vec(1, 1, 1)}};
+    o["components"] = Json::array({mr, bc});
+    return o;
+  }
+
+  // Greedy merge of same-key cells into rectangles, in reading order.
+  template <class Key>
+  std::vector<std::array<int, 4>> Rects(Key key) {
+    const int R = plan.rows(), C = plan.cols();
+    std::vector<std::vector<char>> done(R, std::vector<char>(C, 0));
+    std::vector<std::array<int, 4>> out;  // row, col, rows, cols
+    for (int r = 0; r < R; ++r)
+      for (int c = 0; c < C; ++c) {
+        if (done[r][c] || !key(r, c)) continue;
+        int w = 1;
+        while (c + w < C && !done[r][c + w] && key(r, c + w)) ++w;
+        int h = 1;
+        for (;;) {
+          if (r + h >= R) break;
+          bool full = true;
+          for (int i = 0; i < w && full; ++i) full = !done[r + h][c + i] && key(r + h, c + i);
+          if (!full) break;
+          ++h;
+        }
+        for (int i = 0; i < h; ++i)
+          for (int j = 0; j < w; ++j) done[r + i][c + j] = 1;
+        out.push_back({r, c, h, w});
+      }
+    return out;
+  }
+
+  void RectCentre(const std::array<int, 4>& rc, float& x, float& z, float& sx, float& sz) {
+    float x0, z0, x1, z1;
+    CellCentre(plan, rc[0], rc[1], x0, z0);
+    CellCentre(plan, rc[0] + rc[2] - 1, rc[1] + rc[3] - 1, x1, z1);
+    x = (x0 + x1) / 2;
+    z = (z0 + z1) / 2;
+    sx = rc[3] * plan.cell;
+    sz = rc[2] * plan.cell;
+  }
+
+  Json Geometry() {
+    static const float kFloor[3] = {0.62f, 0.5f, 0.38f};
+    static const float kWall[3] = {0.9f, 0.87f, 0.8f};
+    static const float kLintel[3] = {0.8f, 0.76f, 0.7f};
+    Json g = Object("Geometry");
+    Json kids = Json::array();
+    auto kind = [&](int r, int c) { return plan.grid[r][c].kind; };
+    int n = 0;
+    for (auto& rc : Rects([&](int r, int c) { return kind(r, c) != CellKind::Outside; })) {
+      float x, z, sx, sz;
+      RectCentre(rc, x, z, sx, sz);
+      kids.push_back(Box("Floor" + std::to_string(n++), x, -kFloorThickness / 2, z, sx, kFloorThickness, sz, kFloor,
+                         kLayerDefault));
+    }
+    n = 0;
+    for (auto& rc : Rects([&](int r, int c) { return kind(r, c) == CellKind::Wall; })) {
+      float x, z, sx, sz;
+      RectCentre(rc, x, z, sx, sz);
+      kids.push_back(
+          Box("Wall" + std::to_string(n++), x, plan.wallHeight / 2, z, sx, plan.wallHeight, sz, kWall, kLayerDefault));
+    }
+    n = 0;
+    const float lintel = plan.wallHeight - plan.doorHeight;
+    if (lintel > 0.01f)
+      for (auto& rc : Rects([&](int r, int c) { return kind(r, c) == CellKind::Door; })) {
+        float x, z, sx, sz;
+        RectCentre(rc, x, z, sx, sz);
+        kids.push_back(Box("Lintel" + std::to_string(n++), x, plan.doorHeight + lintel / 2, z, sx, lintel, sz, kLintel,
+                           kLayerDefault));
+      }
+    for (auto& f : plan.furniture) {
+      n = 0;
+      for (auto& rc : Rects([&](int r, int c) { return plan.grid[r][c].ch == f.letter; })) {
+        float x, z, sx, sz;
+        RectCentre(rc, x, z, sx, sz);
+        // A hair smaller than its cells so it never fuses with the walls around it.
+        kids.push_back(Box(f.name + std::to_string(n++), x, f.height / 2, z, sx - 0.02f, f.height, sz - 0.02f, f.color,
+                           f.interactIgnored ? kLayerInteractIgnored : kLayerDefault));
+      }
+    }
+    g["children"] = kids;
+    return g;
+  }
+
+  Json Spots() {
+    Json g = Object("Spots");
+    Json kids = Json::array();
+    int n = 0;
+    for (int r = 0; r < plan.rows(); ++r)
+      for (int c = 0; c < plan.cols(); ++c) {
+        const Cell& cell = plan.grid[r][c];
+        if (cell.kind != CellKind::Spot) continue;
+        const SpotDef* def = plan.FindSpot(cell.ch);
+        float x, z;
+        CellCentre(plan, r, c, x, z);
+        Json s = Object("Spot" + std::to_string(n++) + "_" + std::string(1, cell.ch));
+        const float yaw = YawOf(def->facing);
+        s["position"] = Vec(x, 0, z);
+        s["rotation"] = Vec(0, yaw, 0);
+        s["components"] = Json::array({Json{{"type", "Spot"}, {"fields", {{"hide", def->hide}}}}});
+        // The dog sits on the neighbouring cell and looks at the spot.
+        int dr = def->dog == Facing::North ? -1 : def->dog == Facing::South ? 1 : 0;
+        int dc = def->dog == Facing::East ? 1 : def->dog == Facing::West ? -1 : 0;
+        float wx = dc * plan.cell, wz = -dr * plan.cell;
+        float a = yaw * kPi / 180;
+        float lx = wx * std::cos(a) - wz * std::sin(a);
+        float lz = wx * std::sin(a) + wz * std::cos(a);
+        float lookYaw = std::atan2(-wx, -wz) * 180 / kPi - yaw;
+        while (lookYaw < 0) lookYaw += 360;
+        while (lookYaw >= 360) lookYaw -= 360;
+        Json d = Object("DogSpot");
+        d["position"] = Vec(lx, 0, lz);
+        d["rotation"] = Vec(0, lookYaw, 0);
+        d["components"] = Json::array({Json{{"type", "DogSpot"}}});
+        s["children"] = Json::array({d});
+        kids.push_back(s);
+      }
+    g["children"] = kids;
+    return g;
+  }
+
+  Json Generator(long& id) {
+    Json g = Object("KidGenerator");
+    id = g["id"];
+    g["components"] = Json::array({Json{{"type", "KidGenerator"}, {"fields", {{"runDirection", plan.runDirection}}}}});
+    Json kids = Json::array();
+    int n = 0;
+    for (int r = 0; r < plan.rows(); ++r)
+      for (int c = 0; c < plan.cols(); ++c) {
+        if (plan.grid[r][c].kind != CellKind::Marker) continue;
+        float x, z;
+        CellCentre(plan, r, c, x, z);
+        Json m = Object("Marker" + std::to_string(n++));
+        m["position"] = Vec(x, 0, z);
+        m["rotation"] = Vec(0, YawOf(plan.kidsFacing), 0);
+        kids.push_back(m);
+      }
+    g["children"] = kids;
+    return g;
+  }
+
+  Json Start(long& id) {
+    Json s = Object("StartPos");
+    id = s["id"];
+    for (int r = 0; r < plan.rows(); ++r)
+      for (int c = 0; c < plan.cols(); ++c) {
+        const Cell& cell = plan.grid[r][c];
+        if (cell.kind != CellKind::Start) continue;
+        float x, z;
+        CellCentre(plan, r, c, x, z);
+        Facing f = cell.ch == '^'   ? Facing::North
+                   : cell.ch == '>' ? Facing::East
+                   : cell.ch == 'v' ? Facing::South
+                                    : Facing::West;
+        s["position"] = Vec(x, 0, z);
+        s["rotation"] = Vec(0, YawOf(f), 0);
+        return s;
+      }
+    return s;
+  }
+
+  Json Nav(const NavGraph& nav) {
+    Json nodes = Json::array();
+    for (auto& n : nav.nodes) {
+      float x, z;
+      CellCentre(plan, n.row, n.col, x, z);
+      nodes.push_back(Vec(x, 0, z));
+    }
+    Json links = Json::array();
+    for (auto& [a, b] : nav.links) {
+      links.push_back(a);
+      links.push_back(b);
+    }
+    return Json{{"type", "NavGraph"}, {"fields", {{"cell", plan.cell}, {"nodes", nodes}, {"links", links}}}};
+  }
+};
+
+}  // namespace
+
+Json Emit(const Plan& plan, const NavGraph& nav) {
+  Emitter e{plan};
+  Json root = e.Object("Map" + std::to_string(plan.index));
+  long genId = 0, startId = 0;
+  Json geometry = e.Geometry();
+  Json spots = e.Spots();
+  Json gen = e.Generator(genId);
+  Json start = e.Start(startId);
+  Json sun = e.Object("Sun");
+  sun["rotation"] = Vec(55, 35, 0);
+  sun["components"] = Json::array({Json{{"type", "Light"}, {"fields", {{"type", "Directional"}, {"intensity", 0.9}}}}});
+  root["components"] = Json::array({Json{{"type", "Map"},
+                                         {"fields",
+                                          {{"kids", {{"ref", genId}}},
+                                           {"startPos", {{"ref", startId}}},
+                                           {"timePerFind", plan.timePerFind},
+                                           {"starGoal", plan.starGoal}}}},
+                                    e.Nav(nav),
+                                    Json{{"type", "SceneLighting"},
+                                         {"fields",
+                                          {{"ambientSkyColor", Json::array({0.75, 0.75, 0.8, 1.0})},
+                                           {"ambientEquatorColor", Json::array({0.55, 0.52, 0.5, 1.0})},
+                                           {"ambientGroundColor", Json::array({0.3, 0.27, 0.25, 1.0})}}}}});
+  root["children"] = Json::array({geometry, spots, gen, start, sun});
+  Json scene;
+  scene["objects"] = Json::array({root});
+  return scene;
+}
+
+namespace {
+
+bool Scalar(const Json& j) {
+  return !j.is_object() && !j.is_array();
+}
+
+void Write(std::ostringstream& out, const Json& j, int indent) {
+  const std::string pad(indent * 2, ' ');
+  const std::string inner((indent + 1) * 2, ' ');
+  if (j.is_object()) {
+    // Small objects (component fields, materials) stay on one line.
+    bool flat = j.size() <= 4;
+    for (auto& [k, v] : j.items()) flat = flat && (Scalar(v) || (v.is_array() && v.size() <= 4));
+    if (flat) {
+      out << j.dump();
+      return;
+    }
+    out << "{\n";
+    bool first = true;
+    for (auto& [k, v] : j.items()) {
+      if (!first) out << ",\n";
+      first = false;
+      out << inner << Json(k).dump() << ": ";
+      Write(out, v, indent + 1);
+    }
+    out << "\n" << pad << "}";
+  } else if (j.is_array()) {
+    bool scalars = true;
+    for (auto& v : j) scalars = scalars && (Scalar(v) || (v.is_array() && v.size() <= 4));
+    if (scalars) {
+      out << j.dump();
+      return;
+    }
+    out << "[\n";
+    for (size_t i = 0; i < j.size(); ++i) {
+      if (i) out << ",\n";
+      out << inner;
+      Write(out, j[i], indent + 1);
+    }
+    out << "\n" << pad << "]";
+  } else {
+    out << j.dump();
+  }
+}
+
+}  // namespace
+
+std::string SceneText(const Json& scene) {
+  std::ostringstream out;
+  out << "// Generated by tools/house from resources/Maps/src; edit the floor plan, not this file.\n";
+  Write(out, scene, 0);
+  out << "\n";
+  return out.str();
+}
+
+Result Compile(const std::string& text, const std::string& fileLabel, int expectedIndex) {
+  Result res;
+  Plan plan;
+  if (!Parse(text, fileLabel, plan, res.errors)) return res;
+  Check(plan, expectedIndex, res.errors);
+  if (!res.errors.empty()) return res;
+  NavGraph nav = BuildNav(plan);
+  res.scene = Emit(plan, nav);
+  for (auto& row : plan.grid)
+    for (auto& c : row) {
+      res.spotCount += c.kind == CellKind::Spot;
+      res.markerCount += c.kind == CellKind::Marker;
+    }
+  res.ok = true;
+  return res;
+}
+
+}  // namespace house

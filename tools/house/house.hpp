@@ -1,0 +1,110 @@
+// House compiler: plain-text floor plans (resources/Maps/src/MapN.txt) to map scene files
+// (resources/Maps/MapN.json). Parsing, content checks and scene emission; the CLI is main.cpp.
+#pragma once
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace house {
+
+using Json = nlohmann::ordered_json;
+
+/// One problem in a floor plan, located by file, line and column (both 1-based; column 0 = whole line).
+struct Diagnostic {
+  std::string file;
+  int line = 0;
+  int column = 0;
+  std::string message;
+  std::string ToString() const;  ///< "file:line:column: message"
+};
+
+enum class Facing { North, East, South, West };  ///< +z, +x, -z, -x
+enum class CellKind { Outside, Floor, Wall, Door, Furniture, Spot, Marker, Start };
+
+struct SpotDef {
+  char letter = 0;
+  int hide = 0;  ///< hide pose (0 standing, 1 crouching, 2 lying, 3 lying on the back)
+  Facing facing = Facing::South;
+  bool hasDog = false;
+  Facing dog = Facing::South;  ///< side of the spot's cell where its dog marker sits
+  int line = 0;
+  bool used = false;
+};
+
+struct FurnitureDef {
+  char letter = 0;
+  std::string name;
+  float height = 1.0f;
+  float color[3] = {0.6f, 0.45f, 0.3f};
+  bool interactIgnored = false;  ///< taps go through it (curtains, glass)
+  int line = 0;
+  bool used = false;
+};
+
+struct Cell {
+  CellKind kind = CellKind::Outside;
+  char ch = ' ';
+  int line = 0;
+  int column = 0;
+};
+
+/// A parsed floor plan. Row 0 is the top of the drawing (north, largest z).
+struct Plan {
+  std::string file;
+  int index = -1;
+  int indexLine = 0;
+  float cell = 1.0f;
+  float wallHeight = 2.8f;
+  float doorHeight = 2.1f;
+  int runDirection = 0;  ///< Kid.RunDirection: 0 right, 1 left, 2 random
+  Facing kidsFacing = Facing::South;
+  float timePerFind = 10.0f;
+  float starGoal = 120.0f;
+  std::vector<std::vector<Cell>> grid;
+  std::vector<SpotDef> spots;
+  std::vector<FurnitureDef> furniture;
+  int rows() const { return static_cast<int>(grid.size()); }
+  int cols() const { return grid.empty() ? 0 : static_cast<int>(grid[0].size()); }
+  const SpotDef* FindSpot(char c) const;
+  const FurnitureDef* FindFurniture(char c) const;
+};
+
+/// Cells in reading order that hold a given kind.
+struct GridPos {
+  int row = 0, col = 0;
+};
+
+struct NavGraph {
+  std::vector<GridPos> nodes;
+  std::vector<std::pair<int, int>> links;  ///< node indices, first < second
+};
+
+struct Result {
+  bool ok = false;
+  std::vector<Diagnostic> errors;
+  Json scene;  ///< the scene file when ok
+  int spotCount = 0;
+  int markerCount = 0;
+};
+
+/// Parses, checks and emits. `expectedIndex` (from the file name MapN.txt, or -1) must match the
+/// plan's `house` line so the root object is named "Map" + index.
+Result Compile(const std::string& text, const std::string& fileLabel, int expectedIndex = -1);
+
+/// Index N of a file named ".../MapN.txt", or -1.
+int IndexFromFileName(const std::string& path);
+
+/// Compact but line-broken scene text (one object per line block) ending with a newline.
+std::string SceneText(const Json& scene);
+
+// --- steps, exposed for tests ---
+bool Parse(const std::string& text, const std::string& fileLabel, Plan& plan, std::vector<Diagnostic>& errors);
+void Check(const Plan& plan, int expectedIndex, std::vector<Diagnostic>& errors);
+NavGraph BuildNav(const Plan& plan);
+Json Emit(const Plan& plan, const NavGraph& nav);
+
+bool Walkable(CellKind k);  ///< the seeker may stand here
+float YawOf(Facing f);      ///< degrees about +y
+void CellCentre(const Plan& plan, int row, int col, float& x, float& z);
+
+}  // namespace house

@@ -1,0 +1,179 @@
+#include "house.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// A small valid house; cases below break one rule each.
+const char* kGood = R"(house 3
+cell 1
+runDirection Right
+kidsFacing S
+plan
+##########
+#a...#..b#
+#....D...#
+#.kk.....#
+#....#.^.#
+##########
+end
+spots
+a Crouch facing S dog E
+b StandUp facing W dog S
+end
+)";
+
+house::Result CompileText(const std::string& text, int index = 3) {
+  return house::Compile(text, "Map3.txt", index);
+}
+
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+  size_t at = s.find(from);
+  EXPECT_NE(at, std::string::npos) << "fixture text not found: " << from;
+  if (at != std::string::npos) s.replace(at, from.size(), to);
+  return s;
+}
+
+const house::Json* FindChild(const house::Json& o, const std::string& name) {
+  if (!o.contains("children")) return nullptr;
+  for (auto& c : o["children"])
+    if (c["name"] == name) return &c;
+  return nullptr;
+}
+
+TEST(HouseCompiler, GoodHouseBecomesAMapScene) {
+  auto r = CompileText(kGood);
+  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0].ToString());
+  EXPECT_EQ(r.spotCount, 2);
+  EXPECT_EQ(r.markerCount, 2);
+  const auto& root = r.scene["objects"][0];
+  EXPECT_EQ(root["name"], "Map3") << "the game reads the map index back from the root name";
+  const auto& map = root["components"][0];
+  ASSERT_EQ(map["type"], "Map");
+  const auto* gen = FindChild(root, "KidGenerator");
+  const auto* start = FindChild(root, "StartPos");
+  ASSERT_TRUE(gen && start);
+  EXPECT_EQ(map["fields"]["kids"]["ref"], (*gen)["id"]) << "kids must be the generator's node";
+  EXPECT_EQ(map["fields"]["startPos"]["ref"], (*start)["id"]);
+  EXPECT_EQ((*start)["rotation"][1], 0.0) << "^ faces north (+z)";
+  // Start at row 4, col 7 of a 6-row plan: x = 7, z = 1.
+  EXPECT_EQ((*start)["position"], house::Json::array({7.0, 0.0, 1.0}));
+
+  const auto* spots = FindChild(root, "Spots");
+  ASSERT_TRUE(spots);
+  ASSERT_EQ((*spots)["children"].size(), 2u);
+  const auto& a = (*spots)["children"][0];  // reading order: 'a' first
+  EXPECT_EQ(a["components"][0]["type"], "Spot");
+  EXPECT_EQ(a["components"][0]["fields"]["hide"], 1);
+  EXPECT_EQ(a["rotation"][1], 180.0);
+  ASSERT_EQ(a["children"].size(), 1u);
+  EXPECT_EQ(a["children"][0]["components"][0]["type"], "DogSpot");
+  // Spot faces south; its dog is one cell east in the world, which is -x in the spot's frame.
+  EXPECT_NEAR(a["children"][0]["position"][0].get<double>(), -1.0, 1e-4);
+  EXPECT_NEAR(a["children"][0]["position"][2].get<double>(), 0.0, 1e-4);
+
+  ASSERT_EQ((*gen)["children"].size(), 2u);
+  EXPECT_EQ((*gen)["components"][0]["fields"]["runDirection"], 0);
+}
+
+TEST(HouseCompiler, NavGraphLinksNeighboursWithoutCuttingCorners) {
+  const char* text = R"(house 0
+plan
+#####
+#^..#
+#.#.#
+#...#
+#####
+end
+)";
+  house::Plan plan;
+  std::vector<house::Diagnostic> errs;
+  ASSERT_TRUE(house::Parse(text, "Map0.txt", plan, errs));
+  auto nav = house::BuildNav(plan);
+  EXPECT_EQ(nav.nodes.size(), 8u);
+  // Ring of 8 cells around one pillar: 8 straight links, and no diagonal touches the pillar.
+  EXPECT_EQ(nav.links.size(), 8u);
+  for (auto& [a, b] : nav.links) {
+    auto pa = nav.nodes[a], pb = nav.nodes[b];
+    EXPECT_TRUE(pa.row == pb.row || pa.col == pb.col) << "diagonal past the pillar";
+  }
+}
+
+struct BadCase {
+  const char* what;
+  std::string text;
+  int line;
+  int column;
+  const char* fragment;
+};
+
+TEST(HouseCompiler, ErrorsNameLineColumnAndRule) {
+  const std::string g = kGood;
+  const std::vector<BadCase> cases = {
+      {"unknown plan character", Replace(g, "#.kk.....#", "#.kk..?..#"), 9, 7, "unknown plan character '?'"},
+      {"spot without dog marker", Replace(g, "a Crouch facing S dog E", "a Crouch facing S"), 14, 1, "no dog marker"},
+      {"dog marker in a wall", Replace(g, "a Crouch facing S dog E", "a Crouch facing S dog W"), 7, 2,
+       "must be on open floor"},
+      {"more markers than spots", Replace(g, "#....#.^.#", "#.k..#.^.#"), 1, 0, "3 kid markers but only 2 spots"},
+      {"wrong index for the file", Replace(g, "house 3", "house 4"), 1, 1, "must be named Map3"},
+      {"no start", Replace(g, "#....#.^.#", "#....#...#"), 1, 0, "no start position"},
+      {"two starts", Replace(g, "#.kk.....#", "#.kk...v.#"), 10, 8, "a second start position"},
+      {"open edge", Replace(g, "#....D...#", ".....D...#"), 8, 1, "edge of the house"},
+      {"undefined spot", Replace(g, "#a...#..b#", "#a...#..x#"), 7, 9, "'x' is not in the spots legend"},
+      {"unused spot definition", Replace(g, "end\nspots\n", "end\nspots\nc Crouch dog N\n"), 14, 1,
+       "defined but not drawn"},
+      {"unreachable spot", Replace(Replace(g, "#....D...#", "#....#...#"), "#.kk.....#", "#.kk.#...#"), 7, 2,
+       "reachable from the start"},
+      {"kid runs into a wall", Replace(g, "#.kk.....#", "#.kk#....#"), 9, 4, "hits line 9 column 5"},
+      {"bad number", Replace(g, "cell 1", "cell one"), 2, 6, "expected a number"},
+      {"unclosed legend", g.substr(0, g.rfind("end")), 13, 1, "not closed"},
+      {"unknown pose", Replace(g, "b StandUp", "b Sitting"), 15, 3, "unknown hide pose 'Sitting'"},
+  };
+  for (auto& c : cases) {
+    auto r = CompileText(c.text);
+    EXPECT_FALSE(r.ok) << c.what;
+    bool found = false;
+    std::string all;
+    for (auto& d : r.errors) {
+      all += d.ToString() + "\n";
+      if (d.line == c.line && d.column == c.column && d.message.find(c.fragment) != std::string::npos) found = true;
+    }
+    EXPECT_TRUE(found) << c.what << ": expected Map3.txt:" << c.line << ":" << c.column << ": ..." << c.fragment
+                       << "\ngot:\n"
+                       << all;
+    if (!r.errors.empty()) {
+      EXPECT_EQ(r.errors[0].ToString().rfind("Map3.txt:", 0), 0u) << "errors start with the file name";
+    }
+  }
+}
+
+TEST(HouseCompiler, IndexComesFromTheFileName) {
+  EXPECT_EQ(house::IndexFromFileName("resources/Maps/src/Map12.txt"), 12);
+  EXPECT_EQ(house::IndexFromFileName("Map0.txt"), 0);
+  EXPECT_EQ(house::IndexFromFileName("Mapx.txt"), -1);
+  EXPECT_EQ(house::IndexFromFileName("House1.txt"), -1);
+}
+
+// The committed houses: valid, and the largest one lets the kid count draw apply (8+ markers).
+TEST(HouseCompiler, CommittedHousesAreValid) {
+  namespace fs = std::filesystem;
+  int houses = 0, largest = 0;
+  for (auto& e : fs::directory_iterator(std::string(HOUSE_MAPS_DIR) + "/src")) {
+    if (e.path().extension() != ".txt") continue;
+    std::ifstream in(e.path());
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto r = house::Compile(ss.str(), e.path().string(), house::IndexFromFileName(e.path().string()));
+    EXPECT_TRUE(r.ok) << e.path() << ": " << (r.errors.empty() ? "" : r.errors[0].ToString());
+    ++houses;
+    largest = std::max(largest, r.markerCount);
+  }
+  EXPECT_GE(houses, 3);
+  EXPECT_GE(largest, 8);
+}
+
+}  // namespace
