@@ -20,6 +20,8 @@ struct VoiceStart {
   bool oneShot = false;  ///< played on top of the source's main sound
   bool paused = false;   ///< start held (master pause)
   std::string source;    ///< name of the object playing it (for records)
+  long frame = 0;        ///< engine frame count at the start (for records)
+  double realTime = 0;   ///< engine real time at the start (for records)
 };
 
 /// One sound start as a backend saw it (the null backend keeps every one).
@@ -54,8 +56,8 @@ class AudioBackend {
   virtual void SetMusicPaused(bool paused) = 0;
   virtual void StopMusic() = 0;
   virtual bool IsMusicAlive() const = 0;
-  /// Once per frame with the real frame time and the frame number.
-  virtual void Update(double realDeltaSeconds, long frame, double realTime) {}
+  /// Once per frame, after the frame's sounds were started, with the real frame time.
+  virtual void Update(double realDeltaSeconds) {}
 };
 
 /// Plays nothing and remembers everything: what started (clip, volume, pan, pitch, loop) and the
@@ -69,6 +71,7 @@ class NullAudioBackend final : public AudioBackend {
     float pan = 0;
     bool paused = false;
     double remaining = 0;  ///< seconds left; ignored while looping
+    bool fresh = true;     ///< started since the last update: not heard yet
   };
 
   const char* name() const override { return "null"; }
@@ -82,7 +85,7 @@ class NullAudioBackend final : public AudioBackend {
   void SetMusicPaused(bool paused) override;
   void StopMusic() override;
   bool IsMusicAlive() const override { return music_.id != 0; }
-  void Update(double realDeltaSeconds, long frame, double realTime) override;
+  void Update(double realDeltaSeconds) override;
 
   const std::vector<AudioPlayRecord>& plays() const { return plays_; }  ///< every start, in order
   int CountPlays(const std::string& clip) const;
@@ -97,8 +100,6 @@ class NullAudioBackend final : public AudioBackend {
   std::vector<Voice> voices_;
   Voice music_;
   VoiceId next_ = 0;
-  long frame_ = 0;
-  double realTime_ = 0;
 };
 
 /// SDL_mixer output. Falls back to SDL's silent "dummy" driver when no sound device opens;

@@ -49,7 +49,7 @@ class AudioClip {
   std::string name_;
   std::string path_;
   float length_ = 0;
-  std::vector<unsigned char> compressed_;  // OGG bytes, decoded on first use
+  mutable std::vector<unsigned char> compressed_;  // OGG bytes, decoded on first use
   mutable std::mutex mutex_;
   mutable std::shared_ptr<const PcmBuffer> base_;
   mutable std::map<int, std::shared_ptr<const PcmBuffer>> pitched_;  // key: pitch * 100
