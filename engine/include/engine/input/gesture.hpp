@@ -45,6 +45,7 @@ class Gesture {
   Vec2 previousScreenPosition() const { return previousScreenPosition_; }
   int pointerCount() const { return static_cast<int>(pointers_.size()); }
   bool HasPointer(int id) const;
+  const std::vector<Pointer>& pointers() const { return pointers_; }  ///< the fingers it follows
   bool active() const { return state_ == GestureState::Began || state_ == GestureState::Executing; }
 
   Event<Gesture&> stateChanged;  ///< see the callback contract above
@@ -56,7 +57,8 @@ class Gesture {
   virtual void PointerCancelInternal(const Pointer& p, double now);
   virtual void UpdateInternal(double now) {}  ///< once per frame after the events (time limits)
   void AttachInternal(Input* input) { input_ = input; }
-  void DetachInternal();  ///< removed from the system: pointers dropped, active state cancelled
+  void DetachInternal();  ///< removed from the system: ResetInternal, then unattached
+  void ResetInternal();   ///< pointers dropped; an active gesture is cancelled, then Idle
   /// Another gesture sharing a pointer began: fail (Possible) or cancel (active) this one.
   void PreemptInternal();
 

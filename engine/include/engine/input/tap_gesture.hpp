@@ -25,7 +25,6 @@ class TapGesture final : public Gesture {
  private:
   void Fail();
   double startTime_ = 0;
-  bool tracking_ = false;  // between the first press and the release of the last finger
 };
 
 }  // namespace engine

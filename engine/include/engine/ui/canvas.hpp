@@ -2,6 +2,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/ui/enum_field.hpp"
 
 namespace engine::ui {
 
@@ -62,3 +63,6 @@ struct GroupState {
 GroupState EffectiveGroupState(const GameObject* go);
 
 }  // namespace engine::ui
+
+ENGINE_UI_ENUM_FIELD(engine::ui::ScaleMode, "ConstantPixelSize", "ScaleWithScreenSize");
+ENGINE_UI_ENUM_FIELD(engine::ui::ScreenMatchMode, "MatchWidthOrHeight", "Expand", "Shrink");

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/ui/enum_field.hpp"
 #include "engine/ui/graphic.hpp"
 
 namespace engine::ui {
@@ -45,3 +46,6 @@ class Image final : public Graphic {
 };
 
 }  // namespace engine::ui
+
+ENGINE_UI_ENUM_FIELD(engine::ui::ImageType, "Simple", "Sliced", "Filled");
+ENGINE_UI_ENUM_FIELD(engine::ui::FillMethod, "Horizontal", "Vertical", "Radial90", "Radial180", "Radial360");

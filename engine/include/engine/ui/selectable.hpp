@@ -5,6 +5,7 @@
 #include "engine/core/handle.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/input/pointer.hpp"
+#include "engine/ui/enum_field.hpp"
 #include "engine/ui/graphic.hpp"
 
 namespace engine::ui {
@@ -60,7 +61,12 @@ class Selectable : public Component {
  private:
   Color StateColor(SelectionState s) const;
   Color tint_ = Color::White();
+  Color fadeFrom_ = Color::White();
+  Color fadeTo_ = Color::White();
+  float fadeT_ = 1;
   bool tintStarted_ = false;
 };
 
 }  // namespace engine::ui
+
+ENGINE_UI_ENUM_FIELD(engine::ui::Transition, "None", "ColorTint", "SpriteSwap");

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/event.hpp"
+#include "engine/ui/enum_field.hpp"
 #include "engine/ui/selectable.hpp"
 
 namespace engine::ui {
@@ -47,3 +48,5 @@ class Slider final : public Selectable {
 };
 
 }  // namespace engine::ui
+
+ENGINE_UI_ENUM_FIELD(engine::ui::Slider::Direction, "LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom");

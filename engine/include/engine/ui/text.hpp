@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/enum_field.hpp"
 #include "engine/ui/graphic.hpp"
 
 namespace engine::ui {
@@ -62,3 +63,9 @@ class Text final : public Graphic {
 std::vector<TextRun> ParseRichText(const std::string& text, const Color& color, int size, bool bold, bool italic);
 
 }  // namespace engine::ui
+
+ENGINE_UI_ENUM_FIELD(engine::ui::TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                     "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight");
+ENGINE_UI_ENUM_FIELD(engine::ui::FontStyle, "Normal", "Bold", "Italic", "BoldAndItalic");
+ENGINE_UI_ENUM_FIELD(engine::ui::HorizontalWrapMode, "Wrap", "Overflow");
+ENGINE_UI_ENUM_FIELD(engine::ui::VerticalWrapMode, "Truncate", "Overflow");

@@ -1,5 +1,7 @@
 #pragma once
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/engine.hpp"
@@ -58,6 +60,7 @@ class Ui final : public EngineSystem, public PointerClaimerInternal {
 
   /// Pixel size of a sprite's picture (PNG header), cached; (0, 0) when missing.
   Vec2 SpritePixelSizeInternal(const std::string& path);
+  void RegisterCanvasInternal(Canvas* canvas);
   Engine* engine() const { return engine_; }
 
  private:
@@ -66,8 +69,12 @@ class Ui final : public EngineSystem, public PointerClaimerInternal {
     Ref<Selectable> control;
   };
   Selectable* ControlOf(Graphic* g) const;
+  void UpdateVisuals();
   Engine* engine_;
   std::vector<Press> presses_;
+  std::vector<Ref<Canvas>> canvases_;
+  std::unordered_map<std::string, Vec2> spriteSizes_;
+  double lastVisualTime_ = -1;
 };
 
 }  // namespace engine::ui

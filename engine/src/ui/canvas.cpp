@@ -1,0 +1,108 @@
+#include "engine/ui/canvas.hpp"
+
+#include <cmath>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/ui/ui_system.hpp"
+
+namespace engine::ui {
+
+ENGINE_REGISTER_COMPONENT(Canvas, "Canvas");
+ENGINE_REGISTER_COMPONENT(CanvasGroup, "CanvasGroup");
+
+void Canvas::Reflect(TypeBuilder<Canvas>& t) {
+  t.Field("sortingOrder", &Canvas::sortingOrder)
+      .Field("scaleMode", &Canvas::scaleMode)
+      .Field("referenceResolution", &Canvas::referenceResolution)
+      .Field("screenMatchMode", &Canvas::screenMatchMode)
+      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .Field("constantScaleFactor", &Canvas::constantScaleFactor);
+}
+
+void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& t) {
+  t.Field("alpha", &CanvasGroup::alpha)
+      .Field("interactable", &CanvasGroup::interactable)
+      .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+      .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+}
+
+void Canvas::Awake() {
+  if (Engine* e = engine()) Ui::Of(*e).RegisterCanvasInternal(this);
+  if (isRootCanvas()) ApplyTransformInternal();
+}
+
+Vec2 Canvas::screenSize() const {
+  Engine* e = engine() ? engine() : Engine::Current();
+  if (!e) return referenceResolution;
+  return Vec2(static_cast<float>(e->screenWidth()), static_cast<float>(e->screenHeight()));
+}
+
+float Canvas::scaleFactor() const {
+  if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1.0f;
+  const Vec2 screen = screenSize();
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+  const float sx = screen.x / referenceResolution.x;
+  const float sy = screen.y / referenceResolution.y;
+  switch (screenMatchMode) {
+    case ScreenMatchMode::Expand: return std::min(sx, sy);
+    case ScreenMatchMode::Shrink: return std::max(sx, sy);
+    case ScreenMatchMode::MatchWidthOrHeight: break;
+  }
+  // Blend in log space so that matching halfway between width and height is symmetric.
+  const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  return std::exp2((1 - m) * std::log2(sx) + m * std::log2(sy));
+}
+
+Vec2 Canvas::size() const {
+  return screenSize() / scaleFactor();
+}
+
+bool Canvas::isRootCanvas() const {
+  if (!gameObject()) return true;
+  for (const GameObject* g = gameObject()->parentObjectInternal(); g; g = g->parentObjectInternal())
+    if (g->GetComponent<Canvas>()) return false;
+  return true;
+}
+
+Canvas* Canvas::rootCanvas() const {
+  Canvas* found = const_cast<Canvas*>(this);
+  if (!gameObject()) return found;
+  for (const GameObject* g = gameObject()->parentObjectInternal(); g; g = g->parentObjectInternal())
+    if (auto* c = g->GetComponent<Canvas>()) found = c;
+  return found;
+}
+
+void Canvas::ApplyTransformInternal() const {
+  Transform* t = transform();
+  if (!t) return;
+  const float s = scaleFactor();
+  const Vec3 centre(screenSize() * 0.5f, 0);
+  if (t->position() != centre) t->SetPosition(centre);
+  if (t->rotation() != Quat(1, 0, 0, 0)) t->SetRotation(Quat(1, 0, 0, 0));
+  Vec3 parentScale(1, 1, 1);
+  if (Transform* p = t->parent()) parentScale = p->lossyScale();
+  Vec3 local(s, s, s);
+  for (int i = 0; i < 3; ++i)
+    if (parentScale[i] != 0) local[i] = s / parentScale[i];
+  if (t->localScale() != local) t->SetLocalScale(local);
+}
+
+GroupState EffectiveGroupState(const GameObject* go) {
+  GroupState st;
+  for (const GameObject* g = go; g; g = g->parentObjectInternal()) {
+    bool stop = false;
+    for (auto* group : g->GetComponents<CanvasGroup>()) {
+      if (!group->enabled()) continue;
+      st.alpha *= group->alpha;
+      st.interactable = st.interactable && group->interactable;
+      st.blocksRaycasts = st.blocksRaycasts && group->blocksRaycasts;
+      if (group->ignoreParentGroups) stop = true;
+    }
+    if (stop) break;
+  }
+  return st;
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,220 @@
+#include "engine/ui/ui_system.hpp"
+
+#include <algorithm>
+#include <fstream>
+
+#include "engine/assets/resources.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/scene.hpp"
+
+namespace engine::ui {
+
+Ui::Ui(Engine* engine) : engine_(engine) {
+  Input::Of(*engine).SetClaimerInternal(this);
+}
+
+// Nothing is touched here: the engine's other systems may already be gone.
+Ui::~Ui() = default;
+
+Ui& Ui::Get() {
+  return Of(Engine::Get());
+}
+Ui& Ui::Of(Engine& engine) {
+  return *engine.AddSystem<Ui>(&engine);
+}
+
+void Ui::RegisterCanvasInternal(Canvas* canvas) {
+  std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+  for (auto& c : canvases_)
+    if (c.get() == canvas) return;
+  canvases_.push_back(canvas);
+}
+
+void Ui::OnShutdown() {
+  presses_.clear();
+  canvases_.clear();
+  if (auto* input = engine_->GetSystem<Input>())
+    if (input->claimerInternal() == this) input->SetClaimerInternal(nullptr);
+}
+
+namespace {
+
+// Key of an object in the engine's order: scene load order, then sibling indices from the root.
+std::vector<int> OrderKey(Engine* engine, GameObject* go) {
+  std::vector<int> path;
+  for (GameObject* g = go; g; g = g->parentObjectInternal()) path.push_back(g->transform()->GetSiblingIndex());
+  std::reverse(path.begin(), path.end());
+  int sceneIndex = 0;
+  const auto scenes = engine->scenes();
+  for (size_t i = 0; i < scenes.size(); ++i)
+    if (scenes[i] == go->scene()) sceneIndex = static_cast<int>(i);
+  path.insert(path.begin(), sceneIndex);
+  return path;
+}
+
+}  // namespace
+
+std::vector<Canvas*> Ui::CanvasesInDrawOrder() {
+  std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+  struct Entry {
+    Canvas* canvas;
+    std::vector<int> key;
+  };
+  std::vector<Entry> entries;
+  for (auto& r : canvases_) {
+    Canvas* c = r.get();
+    if (!c->isActiveAndEnabled() || c->gameObject()->isTemplate() || !c->isRootCanvas()) continue;
+    entries.push_back({c, OrderKey(engine_, c->gameObject())});
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
+    return a.key < b.key;
+  });
+  std::vector<Canvas*> out;
+  for (auto& e : entries) out.push_back(e.canvas);
+  return out;
+}
+
+void Ui::UpdateLayout() {
+  for (Canvas* c : CanvasesInDrawOrder()) {
+    c->ApplyTransformInternal();
+    c->gameObject()->VisitInternal(
+        [&](GameObject* g) {
+          if (auto* rt = g->GetComponent<RectTransform>()) rt->ApplyLayoutInternal();
+          return true;
+        },
+        false);
+  }
+  UpdateVisuals();
+}
+
+void Ui::UpdateVisuals() {
+  const double now = engine_->clock().unscaledTime;
+  const float dt = lastVisualTime_ < 0 ? 0.0f : static_cast<float>(now - lastVisualTime_);
+  lastVisualTime_ = now;
+  for (Canvas* c : CanvasesInDrawOrder())
+    c->gameObject()->VisitInternal(
+        [&](GameObject* g) {
+          for (auto* s : g->GetComponents<Selectable>())
+            if (s->isActiveAndEnabled()) s->UpdateVisualInternal(dt);
+          return true;
+        },
+        false);
+}
+
+std::vector<Graphic*> Ui::GraphicsInDrawOrder(Canvas* canvas) {
+  std::vector<Graphic*> out;
+  if (!canvas || !canvas->isActiveAndEnabled()) return out;
+  canvas->gameObject()->VisitInternal(
+      [&](GameObject* g) {
+        for (auto* gr : g->GetComponents<Graphic>())
+          if (gr->enabled() && g->GetComponent<RectTransform>()) out.push_back(gr);
+        return true;
+      },
+      false);
+  return out;
+}
+
+std::vector<Graphic*> Ui::AllGraphicsInDrawOrder() {
+  UpdateLayout();
+  std::vector<Graphic*> out;
+  for (Canvas* c : CanvasesInDrawOrder())
+    for (Graphic* g : GraphicsInDrawOrder(c)) out.push_back(g);
+  return out;
+}
+
+std::vector<Graphic*> Ui::RaycastAll(Vec2 screenPoint) {
+  std::vector<Graphic*> out;
+  auto all = AllGraphicsInDrawOrder();
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if ((*it)->HitTest(screenPoint)) out.push_back(*it);
+  return out;
+}
+
+Graphic* Ui::Raycast(Vec2 screenPoint) {
+  auto all = AllGraphicsInDrawOrder();
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    if ((*it)->HitTest(screenPoint)) return *it;
+  return nullptr;
+}
+
+Selectable* Ui::ControlOf(Graphic* g) const {
+  if (!g) return nullptr;
+  for (GameObject* o = g->gameObject(); o; o = o->parentObjectInternal()) {
+    for (auto* s : o->GetComponents<Selectable>())
+      if (s->enabled()) return s;
+    if (auto* c = o->GetComponent<Canvas>(); c && c->isRootCanvas()) break;
+  }
+  return nullptr;
+}
+
+Selectable* Ui::SelectableAt(Vec2 screenPoint) {
+  return ControlOf(Raycast(screenPoint));
+}
+
+bool Ui::IsPointOverControl(Vec2 screenPoint) {
+  return SelectableAt(screenPoint) != nullptr;
+}
+
+void Ui::OnInput() {
+  UpdateVisuals();
+}
+
+bool Ui::ClaimPointerInternal(const Pointer& p) {
+  Selectable* control = SelectableAt(p.position);
+  if (!control) return false;
+  Press press{p.id, nullptr};
+  if (control->IsInteractable() && !control->isPressed()) {
+    press.control = control;
+    control->PointerDownInternal(p);
+  }
+  presses_.push_back(press);  // a disabled control still swallows the press
+  return true;
+}
+
+void Ui::ClaimedPointerInternal(const Pointer& p, PointerPhase phase) {
+  auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& x) { return x.pointer == p.id; });
+  if (it == presses_.end()) return;
+  Ref<Selectable> control = it->control;
+  if (phase == PointerPhase::Up || phase == PointerPhase::Cancel) presses_.erase(it);
+  Selectable* c = control.get();
+  if (!c) return;
+  if (phase == PointerPhase::Cancel) {
+    c->PointerCancelInternal();
+    return;
+  }
+  const bool inside = SelectableAt(p.position) == c;
+  if (phase == PointerPhase::Move) c->PointerDragInternal(p, inside);
+  if (phase == PointerPhase::Up) c->PointerUpInternal(p, inside);
+}
+
+Vec2 Ui::SpritePixelSizeInternal(const std::string& path) {
+  auto found = spriteSizes_.find(path);
+  if (found != spriteSizes_.end()) return found->second;
+  Vec2 size(0, 0);
+  const std::string file = engine_->resources().ResolveFile(path, {".png"});
+  if (file.empty()) {
+    Log::Warning("UI: sprite '" + path + "' not found");
+  } else {
+    // Width and height sit in the PNG header's first chunk (IHDR), big-endian.
+    std::ifstream in(file, std::ios::binary);
+    unsigned char h[24] = {};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    const bool png = in.gcount() == 24 && h[0] == 0x89 && h[1] == 'P' && h[2] == 'N' && h[3] == 'G' && h[12] == 'I' &&
+                     h[13] == 'H' && h[14] == 'D' && h[15] == 'R';
+    if (!png) {
+      Log::Warning("UI: sprite file " + file + " is not a PNG picture");
+    } else {
+      auto be = [&](int at) {
+        return static_cast<float>((std::uint32_t(h[at]) << 24) | (std::uint32_t(h[at + 1]) << 16) |
+                                  (std::uint32_t(h[at + 2]) << 8) | std::uint32_t(h[at + 3]));
+      };
+      size = Vec2(be(16), be(20));
+    }
+  }
+  spriteSizes_[path] = size;
+  return size;
+}
+
+}  // namespace engine::ui
