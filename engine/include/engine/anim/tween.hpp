@@ -6,6 +6,7 @@
 #include "engine/anim/ease.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
+#include "engine/core/transform.hpp"
 
 namespace engine {
 
@@ -87,12 +88,14 @@ class Tween {
   /// Calls `fn` after `delaySeconds` (a tween with no value).
   static Tween Delay(float delaySeconds, std::function<void()> fn);
 
-  /// Objects with anchoredPosition()/SetAnchoredPosition(Vec2) (UI rect transforms); target: the object.
+  /// Components with anchoredPosition()/SetAnchoredPosition(Vec2) (UI rect transforms); target: their
+  /// object's Transform, so KillAll(transform) stops them like any move.
   template <class R>
   static Tween AnchorPos(R* rect, const Vec2& to, float duration);
   template <class R>
   static Tween AnchorPosX(R* rect, float to, float duration);
-  /// Objects with color()/SetColor(Color) (UI images and texts, materials); target: the object when it is one.
+  /// Objects with color()/SetColor(Color) or a `color` field (UI images and texts, materials); target: the
+  /// owner when it is an engine object (a material is not: add SetTarget(renderer)).
   template <class C>
   static Tween ColorOf(C* owner, const Color& to, float duration);
   template <class C>
@@ -150,7 +153,7 @@ template <class R>
 Tween Tween::AnchorPos(R* rect, const Vec2& to, float duration) {
   return Vector2([rect] { return Vec2(rect->anchoredPosition()); },
                  [rect](const Vec2& v) { rect->SetAnchoredPosition(v); }, to, duration)
-      .SetTarget(rect);
+      .SetTarget(rect->transform());
 }
 
 template <class R>
@@ -162,21 +165,39 @@ Tween Tween::AnchorPosX(R* rect, float to, float duration) {
                  rect->SetAnchoredPosition(p);
                },
                to, duration)
-      .SetTarget(rect);
+      .SetTarget(rect->transform());
 }
+
+namespace internal {
+// Colour owners either have color()/SetColor() or a public `color` field (UI graphics, materials).
+template <class C>
+Color ReadColor(C* o) {
+  if constexpr (requires { o->color(); })
+    return Color(o->color());
+  else
+    return o->color;
+}
+template <class C>
+void WriteColor(C* o, const Color& c) {
+  if constexpr (requires { o->SetColor(c); })
+    o->SetColor(c);
+  else
+    o->color = c;
+}
+}  // namespace internal
 
 template <class C>
 Tween Tween::ColorOf(C* owner, const Color& to, float duration) {
-  Tween t =
-      ColorTo([owner] { return Color(owner->color()); }, [owner](const Color& c) { owner->SetColor(c); }, to, duration);
+  Tween t = ColorTo([owner] { return internal::ReadColor(owner); },
+                    [owner](const Color& c) { internal::WriteColor(owner, c); }, to, duration);
   if constexpr (std::is_base_of_v<Object, C>) t.SetTarget(owner);
   return t;
 }
 
 template <class C>
 Tween Tween::FadeOf(C* owner, float alpha, float duration) {
-  Tween t =
-      Fade([owner] { return Color(owner->color()); }, [owner](const Color& c) { owner->SetColor(c); }, alpha, duration);
+  Tween t = Fade([owner] { return internal::ReadColor(owner); },
+                 [owner](const Color& c) { internal::WriteColor(owner, c); }, alpha, duration);
   if constexpr (std::is_base_of_v<Object, C>) t.SetTarget(owner);
   return t;
 }
