@@ -15,7 +15,9 @@
 namespace engine {
 namespace fs = std::filesystem;
 
-PrefStore::PrefStore(std::string filePath) : path_(std::move(filePath)) { Load(); }
+PrefStore::PrefStore(std::string filePath) : path_(std::move(filePath)) {
+  Load();
+}
 
 void PrefStore::Load() {
   values_ = nlohmann::ordered_json::object();
@@ -24,6 +26,12 @@ void PrefStore::Load() {
   std::error_code ec;
   if (!fs::exists(path_, ec)) return;
   std::ifstream in(path_, std::ios::binary);
+  if (!in) {
+    // Unreadable is not corrupt: leave the file alone and keep this run's changes in memory.
+    Log::Error("[Prefs] cannot read " + path_ + "; starting from defaults without touching it");
+    path_.clear();
+    return;
+  }
   std::stringstream ss;
   ss << in.rdbuf();
   nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(ss.str(), nullptr, false);
@@ -51,9 +59,13 @@ void PrefStore::Load() {
                " and starting from defaults");
 }
 
-void PrefStore::Reload() { Load(); }
+void PrefStore::Reload() {
+  Load();
+}
 
-bool PrefStore::HasKey(const std::string& key) const { return values_.contains(key); }
+bool PrefStore::HasKey(const std::string& key) const {
+  return values_.contains(key);
+}
 
 PrefStore::Kind PrefStore::KindOf(const std::string& key) const {
   auto it = values_.find(key);
@@ -119,7 +131,7 @@ bool PrefStore::Save() {
   std::string tmp = path_ + ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
-    Log::Error("[Prefs] cannot write " + tmp + ": " + std::strerror(errno));
+    ReportSaveError("cannot write " + tmp + ": " + std::strerror(errno));
     return false;
   }
   size_t off = 0;
@@ -127,7 +139,7 @@ bool PrefStore::Save() {
     ssize_t w = ::write(fd, text.data() + off, text.size() - off);
     if (w < 0) {
       if (errno == EINTR) continue;
-      Log::Error("[Prefs] cannot write " + tmp + ": " + std::strerror(errno));
+      ReportSaveError("cannot write " + tmp + ": " + std::strerror(errno));
       ::close(fd);
       ::unlink(tmp.c_str());
       return false;
@@ -138,7 +150,7 @@ bool PrefStore::Save() {
   ::fsync(fd);
   ::close(fd);
   if (::rename(tmp.c_str(), path_.c_str()) != 0) {
-    Log::Error("[Prefs] cannot replace " + path_ + ": " + std::strerror(errno));
+    ReportSaveError("cannot replace " + path_ + ": " + std::strerror(errno));
     ::unlink(tmp.c_str());
     return false;
   }
@@ -150,7 +162,14 @@ bool PrefStore::Save() {
     }
   }
   dirty_ = false;
+  saveFailing_ = false;
   return true;
+}
+
+void PrefStore::ReportSaveError(const std::string& what) {
+  // The engine retries every frame while changes are pending: say it once, not sixty times a second.
+  if (!saveFailing_) Log::Error("[Prefs] " + what + " (changes are kept in memory and retried)");
+  saveFailing_ = true;
 }
 
 }  // namespace engine

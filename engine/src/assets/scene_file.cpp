@@ -35,7 +35,11 @@ class Reader final : public LoadContext {
 
   std::unique_ptr<GameObject> Build(const Json& j, const std::string& parentPath) {
     if (!j.is_object()) Fail(parentPath, "", "", "an object entry must be a JSON object");
-    std::string name = j.value("name", std::string());
+    std::string name;
+    if (j.contains("name")) {
+      if (!j["name"].is_string()) Fail(parentPath.empty() ? "?" : parentPath + "/?", "", "name", "expected a string");
+      name = j["name"].get<std::string>();
+    }
     std::unique_ptr<GameObject> go;
     if (j.contains("template")) {
       if (!j["template"].is_string()) Fail(parentPath, "", "template", "expected a template path");
@@ -61,45 +65,50 @@ class Reader final : public LoadContext {
       if (!j["id"].is_number_integer()) ctxFail("", "id", "expected an integer id");
       Register(j["id"].get<long>(), go.get(), path);
     }
-    static const char* kKnown[] = {"id",    "name",     "tag",      "layer",      "active",   "position",
+    static const char* kKnown[] = {"id",       "name",  "tag",        "layer",    "active",   "position",
                                    "rotation", "scale", "components", "children", "template", "set"};
     for (auto& [key, value] : j.items()) {
       bool known = false;
       for (auto* k : kKnown) known = known || key == k;
       if (!known) ctxFail("", key, "unknown object property");
     }
-    try {
-      if (j.contains("tag")) go->tag = j["tag"].get<std::string>();
-      if (j.contains("layer")) go->layer = j["layer"].get<int>();
-      if (j.contains("active")) {
-        if (!j["active"].is_boolean()) throw LoadError("expected true or false");
-        go->SetActive(j["active"].get<bool>());
-      }
-    } catch (const std::exception& e) {
-      ctxFail("", "tag/layer/active", e.what());
+    if (j.contains("tag")) {
+      if (!j["tag"].is_string()) ctxFail("", "tag", "expected a string");
+      go->tag = j["tag"].get<std::string>();
+    }
+    if (j.contains("layer")) {
+      if (!j["layer"].is_number_integer()) ctxFail("", "layer", "expected an integer");
+      go->layer = j["layer"].get<int>();
+    }
+    if (j.contains("active")) {
+      if (!j["active"].is_boolean()) ctxFail("", "active", "expected true or false");
+      go->SetActive(j["active"].get<bool>());
     }
     Transform* t = go->transform();
-    try {
-      Vec3 v;
-      if (j.contains("position")) {
-        detail::ReadFloats(&v.x, 3, j["position"]);
-        t->SetLocalPosition(v);
+    auto readVec3 = [&](const char* key, Vec3& v) {
+      try {
+        detail::ReadFloats(&v.x, 3, j[key]);
+      } catch (const LoadError& e) {
+        ctxFail("Transform", key, e.what());
       }
-      if (j.contains("rotation")) {
-        detail::ReadFloats(&v.x, 3, j["rotation"]);
-        t->SetLocalEulerAngles(v);
+    };
+    Vec3 v;
+    if (j.contains("position")) {
+      readVec3("position", v);
+      t->SetLocalPosition(v);
+    }
+    if (j.contains("rotation")) {
+      readVec3("rotation", v);
+      t->SetLocalEulerAngles(v);
+    }
+    if (j.contains("scale")) {
+      if (j["scale"].is_number()) {
+        float s = j["scale"].get<float>();
+        t->SetLocalScale({s, s, s});
+      } else {
+        readVec3("scale", v);
+        t->SetLocalScale(v);
       }
-      if (j.contains("scale")) {
-        if (j["scale"].is_number()) {
-          float s = j["scale"].get<float>();
-          t->SetLocalScale({s, s, s});
-        } else {
-          detail::ReadFloats(&v.x, 3, j["scale"]);
-          t->SetLocalScale(v);
-        }
-      }
-    } catch (const LoadError& e) {
-      ctxFail("Transform", "position/rotation/scale", e.what());
     }
     if (j.contains("set")) {
       if (!j["set"].is_object()) ctxFail("", "set", "expected {\"Type\": {\"field\": value}}");
@@ -167,7 +176,8 @@ class Reader final : public LoadContext {
   void ResolveAll() {
     for (auto& d : deferred_) {
       auto it = ids_.find(d.id);
-      if (it == ids_.end()) throw LoadError(file_ + ": " + d.where + ": dangling reference to id " + std::to_string(d.id));
+      if (it == ids_.end())
+        throw LoadError(file_ + ": " + d.where + ": dangling reference to id " + std::to_string(d.id));
       if (!d.bind(it->second))
         throw LoadError(file_ + ": " + d.where + ": id " + std::to_string(d.id) + " is not of the referenced kind");
     }
@@ -186,7 +196,8 @@ class Reader final : public LoadContext {
     return w;
   }
   void Register(long id, Object* o, const std::string& path) {
-    if (!ids_.emplace(id, o).second) throw LoadError(file_ + ": object '" + path + "': duplicate id " + std::to_string(id));
+    if (!ids_.emplace(id, o).second)
+      throw LoadError(file_ + ": object '" + path + "': duplicate id " + std::to_string(id));
   }
   struct Deferred {
     long id;
@@ -217,8 +228,13 @@ std::vector<std::unique_ptr<GameObject>> SceneFileReader::Read(const std::string
     throw LoadError(fileLabel + ": expected {\"objects\": [...]} or {\"object\": {...}}");
   }
   if (!list->is_array()) throw LoadError(fileLabel + ": \"objects\" must be a list");
-  for (auto& o : *list) roots.push_back(reader.Build(o, ""));
-  reader.ResolveAll();
+  try {
+    for (auto& o : *list) roots.push_back(reader.Build(o, ""));
+    reader.ResolveAll();
+  } catch (const Json::exception& e) {
+    // A value of the wrong JSON kind somewhere the reader did not check by hand.
+    throw LoadError(fileLabel + ": " + e.what());
+  }
   return roots;
 }
 

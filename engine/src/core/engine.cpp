@@ -32,7 +32,9 @@ Engine::~Engine() {
   if (g_current == this) g_current = previousCurrent_;
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+  return g_current;
+}
 Engine& Engine::Get() {
   assert(g_current && "no engine: create an engine::Engine before calling game code");
   return *g_current;
@@ -163,27 +165,50 @@ void Engine::CompactUpdateList() {
 
 // ---------------------------------------------------------------- activation
 
+namespace {
+// Position of `c` in `list` at or after `from`'s neighbourhood: callbacks may add or remove
+// components, so the loop finds its place again instead of trusting an index.
+size_t NextIndexAfter(const std::vector<std::unique_ptr<Component>>& list, size_t i, const Component* c) {
+  if (i < list.size() && list[i].get() == c) return i + 1;
+  for (size_t k = 0; k < list.size(); ++k)
+    if (list[k].get() == c) return k + 1;
+  return i;  // `c` is gone: whatever followed it slid into slot i
+}
+}  // namespace
+
+bool Engine::EnableComponent(Component* c) {
+  // Start is queued before OnEnable runs, so OnEnable may destroy its own component safely.
+  Ref<Component> alive(c);
+  c->enabledCalled_ = true;
+  RegisterUpdate(c);
+  if (!c->started_ && !c->startQueued_) {
+    c->startQueued_ = true;
+    pendingStarts_.push_back(c);
+  }
+  c->OnEnable();
+  return static_cast<bool>(alive);
+}
+
+void Engine::ActivateComponentInternal(Component* c) {
+  GameObject* go = c ? c->gameObject_ : nullptr;
+  if (!go || go->isTemplate() || c->destroying_ || !go->activeInHierarchy()) return;
+  Ref<Component> alive(c);
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    c->Awake();
+    if (!alive || !go->activeInHierarchy()) return;
+  }
+  if (c->enabled_ && !c->enabledCalled_ && !c->destroying_) EnableComponent(c);
+}
+
 void Engine::ActivateTreeInternal(GameObject* root) {
   if (!root || root->destroying_ || !root->activeInHierarchy()) return;
   Ref<GameObject> alive(root);
-  for (size_t i = 0; i < root->components_.size(); ++i) {
-    if (!alive || !root->activeInHierarchy()) return;
+  for (size_t i = 0; i < root->components_.size();) {
     Component* c = root->components_[i].get();
-    if (c->destroying_) continue;
-    if (!c->awoken_) {
-      c->awoken_ = true;
-      c->Awake();
-      if (!alive || !root->activeInHierarchy()) return;
-    }
-    if (c->enabled_ && !c->enabledCalled_ && !c->destroying_) {
-      c->enabledCalled_ = true;
-      RegisterUpdate(c);
-      c->OnEnable();
-      if (!c->started_ && !c->startQueued_) {
-        c->startQueued_ = true;
-        pendingStarts_.push_back(c);
-      }
-    }
+    ActivateComponentInternal(c);
+    if (!alive || !root->activeInHierarchy()) return;
+    i = NextIndexAfter(root->components_, i, c);
   }
   for (size_t i = 0; i < root->children_.size(); ++i) {
     if (!alive || !root->activeInHierarchy()) return;
@@ -195,15 +220,16 @@ void Engine::ActivateTreeInternal(GameObject* root) {
 void Engine::DeactivateTreeInternal(GameObject* root, bool) {
   if (!root) return;
   Ref<GameObject> alive(root);
-  for (size_t i = 0; i < root->components_.size(); ++i) {
-    if (!alive) return;
+  for (size_t i = 0; i < root->components_.size();) {
     Component* c = root->components_[i].get();
     c->BumpWaitEpochInternal();  // waits die with the activation
     if (c->enabledCalled_) {
       c->enabledCalled_ = false;
       UnregisterUpdate(c);
       c->OnDisable();
+      if (!alive) return;
     }
+    i = NextIndexAfter(root->components_, i, c);
   }
   for (size_t i = 0; i < root->children_.size(); ++i) {
     if (!alive) return;
@@ -215,13 +241,7 @@ void Engine::DeactivateTreeInternal(GameObject* root, bool) {
 void Engine::ComponentEnableChangedInternal(Component* c) {
   if (c->destroying_ || !c->gameObject_ || !c->gameObject_->activeInHierarchy()) return;
   if (c->enabled_ && !c->enabledCalled_) {
-    c->enabledCalled_ = true;
-    RegisterUpdate(c);
-    c->OnEnable();
-    if (!c->started_ && !c->startQueued_) {
-      c->startQueued_ = true;
-      pendingStarts_.push_back(c);
-    }
+    EnableComponent(c);
   } else if (!c->enabled_ && c->enabledCalled_) {
     c->enabledCalled_ = false;
     UnregisterUpdate(c);
@@ -321,7 +341,8 @@ GameObject* Engine::Instantiate(const GameObject* original, Transform* parent, b
   Vec3 wp = original->isTemplate() ? original->transform()->localPosition() : original->transform()->position();
   Quat wr = original->isTemplate() ? original->transform()->localRotation() : original->transform()->rotation();
   AttachInternal(copy, parent, nullptr);
-  if (worldPositionStays && parent) copy->transform()->SetPositionAndRotation(wp, wr);
+  // Without a parent a copy of a live child lands where the original is seen, not at its local pose.
+  if (worldPositionStays || !parent) copy->transform()->SetPositionAndRotation(wp, wr);
   ActivateTreeInternal(copy);
   return copy;
 }
@@ -377,16 +398,19 @@ void Engine::ProcessDeferredDestroys() {
 }
 
 void Engine::CallDisableDestroy(GameObject* root) {
-  // Every component of the subtree gets OnDisable, then OnDestroy (awoken ones only).
+  // Every component of the subtree gets OnDisable, then OnDestroy (awoken ones only). Parts already
+  // being destroyed further up the stack finish there; they are not called twice.
   std::vector<GameObject*> all;
   root->VisitInternal([&](GameObject* g) {
+    if (g != root && g->destroying_) return false;
     all.push_back(g);
     return true;
   });
   std::vector<Ref<Component>> comps;
   for (GameObject* g : all) {
     g->destroying_ = true;
-    for (auto& c : g->components_) comps.emplace_back(c.get());
+    for (auto& c : g->components_)
+      if (!c->destroying_) comps.emplace_back(c.get());
   }
   for (auto& r : comps)
     if (Component* c = r.get()) {
@@ -410,27 +434,40 @@ void Engine::CallDisableDestroy(GameObject* root) {
   for (GameObject* g : all) g->KillInternal();
 }
 
+void Engine::Bury(std::unique_ptr<Object> doomed) {
+  if (doomed) graveyard_.push_back(std::move(doomed));
+  if (destroyDepth_ > 0) return;
+  while (!graveyard_.empty()) {
+    auto batch = std::move(graveyard_);
+    graveyard_.clear();
+    batch.clear();
+  }
+}
+
 void Engine::DestroyObjectNow(GameObject* go) {
   if (!go || go->destroying_) return;
   if (go->isTemplate()) {
     Log::Error("Destroy: '" + go->name + "' is a template; templates live as long as the resources");
     return;
   }
+  ++destroyDepth_;
   CallDisableDestroy(go);
-  // Detach and free. The callbacks above may have re-parented it; look it up where it is now.
+  // Detach. The callbacks above may have re-parented it; look it up where it is now.
+  std::unique_ptr<Object> doomed;
   auto removeFrom = [&](std::vector<std::unique_ptr<GameObject>>& list) {
     for (auto it = list.begin(); it != list.end(); ++it)
       if (it->get() == go) {
-        std::unique_ptr<GameObject> doomed = std::move(*it);
+        doomed = std::move(*it);
         list.erase(it);
-        return true;
+        return;
       }
-    return false;
   };
   if (go->parent_)
     removeFrom(go->parent_->children_);
   else if (go->scene_)
     removeFrom(go->scene_->rootsInternal());
+  --destroyDepth_;
+  Bury(std::move(doomed));
 }
 
 void Engine::DestroyComponentNow(Component* c) {
@@ -440,6 +477,7 @@ void Engine::DestroyComponentNow(Component* c) {
     return;
   }
   GameObject* go = c->gameObject_;
+  ++destroyDepth_;
   c->destroying_ = true;
   c->BumpWaitEpochInternal();
   if (go && !go->isTemplate()) {
@@ -453,15 +491,18 @@ void Engine::DestroyComponentNow(Component* c) {
   UnregisterUpdate(c);
   timers_->CancelNamed(c, nullptr);
   c->KillInternal();
+  std::unique_ptr<Object> doomed;
   if (go) {
     auto& list = go->components_;
     for (auto it = list.begin(); it != list.end(); ++it)
       if (it->get() == c) {
-        std::unique_ptr<Component> doomed = std::move(*it);
+        doomed = std::move(*it);
         list.erase(it);
         break;
       }
   }
+  --destroyDepth_;
+  Bury(std::move(doomed));
 }
 
 GameObject* Engine::Find(const std::string& name) const {
@@ -566,14 +607,15 @@ void Engine::UnloadSceneNow(Scene* scene) {
   // Roots are destroyed last-first so later objects never outlive what they were built on.
   while (alive && !scene->rootsInternal().empty()) {
     GameObject* g = scene->rootsInternal().back().get();
-    if (g->destroyed()) {  // already being torn down further up the stack: just let go of it
-      scene->rootsInternal().back().release();
+    if (g->destroyed()) {  // already being torn down further up the stack: it frees it from here
+      graveyard_.push_back(std::move(scene->rootsInternal().back()));
       scene->rootsInternal().pop_back();
       continue;
     }
     DestroyObjectNow(g);
   }
   ProcessDeferredDestroys();
+  Bury(nullptr);
   if (!alive) return;
   scene->SetLoadedInternal(false);
   for (auto it = scenes_.begin(); it != scenes_.end(); ++it)

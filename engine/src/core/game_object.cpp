@@ -20,7 +20,9 @@ GameObject::~GameObject() {
   components_.clear();
 }
 
-Scene* GameObject::scene() const { return scene_; }
+Scene* GameObject::scene() const {
+  return scene_;
+}
 
 bool GameObject::activeInHierarchy() const {
   if (!scene_) return false;
@@ -50,14 +52,18 @@ Component* GameObject::AddComponent(const std::string& typeName) {
     Log::Error("AddComponent: unknown component type '" + typeName + "' on '" + name + "'");
     return nullptr;
   }
-  return AddComponentInternal(type->create(), type, true);
+  auto owned = type->create();
+  Ref<Component> alive(owned.get());
+  Component* raw = AddComponentInternal(std::move(owned), type, true);
+  return alive ? raw : nullptr;
 }
 
-Component* GameObject::AddComponentInternal(std::unique_ptr<Component> c, const ComponentType* type, bool runCallbacks) {
+Component* GameObject::AddComponentInternal(std::unique_ptr<Component> c, const ComponentType* type,
+                                            bool runCallbacks) {
   Component* raw = c.get();
   raw->AttachInternal(this, type);
   components_.push_back(std::move(c));
-  if (runCallbacks && scene_ && activeInHierarchy()) engine_->ActivateTreeInternal(this);
+  if (runCallbacks && scene_ && activeInHierarchy()) engine_->ActivateComponentInternal(raw);
   return raw;
 }
 

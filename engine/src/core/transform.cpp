@@ -17,14 +17,16 @@ void Transform::MarkDirty() {
     stack.pop_back();
     t->dirty_ = true;
     ++t->version_;
-    if (t->watched_ && !t->changeQueued_ && t->gameObject() && t->engine()) t->engine()->QueueChangedTransformInternal(t);
+    if (t->watched_ && !t->changeQueued_ && t->gameObject() && t->engine())
+      t->engine()->QueueChangedTransformInternal(t);
     for (auto& c : t->gameObject()->childrenInternal()) stack.push_back(c->transform());
   }
 }
 
 void Transform::UpdateWorld() const {
   if (!dirty_) return;
-  Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
+  Mat4 local =
+      glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
   if (Transform* p = parent()) {
     world_ = p->localToWorldMatrix() * local;
     worldRotation_ = glm::normalize(p->rotation() * localRotation_);
@@ -47,20 +49,30 @@ void Transform::SetLocalScale(const Vec3& s) {
   localScale_ = s;
   MarkDirty();
 }
-Vec3 Transform::localEulerAngles() const { return math::ToEuler(localRotation_); }
-void Transform::SetLocalEulerAngles(const Vec3& d) { SetLocalRotation(math::Euler(d)); }
+Vec3 Transform::localEulerAngles() const {
+  return math::ToEuler(localRotation_);
+}
+void Transform::SetLocalEulerAngles(const Vec3& d) {
+  SetLocalRotation(math::Euler(d));
+}
 
 const Mat4& Transform::localToWorldMatrix() const {
   UpdateWorld();
   return world_;
 }
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
-Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+Mat4 Transform::worldToLocalMatrix() const {
+  return glm::inverse(localToWorldMatrix());
+}
+Vec3 Transform::position() const {
+  return Vec3(localToWorldMatrix()[3]);
+}
 Quat Transform::rotation() const {
   UpdateWorld();
   return worldRotation_;
 }
-Vec3 Transform::eulerAngles() const { return math::ToEuler(rotation()); }
+Vec3 Transform::eulerAngles() const {
+  return math::ToEuler(rotation());
+}
 Vec3 Transform::lossyScale() const {
   Vec3 s = localScale_;
   for (Transform* p = parent(); p; p = p->parent()) s *= p->localScale_;
@@ -81,15 +93,23 @@ void Transform::SetRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
   MarkDirty();
 }
-void Transform::SetEulerAngles(const Vec3& d) { SetRotation(math::Euler(d)); }
+void Transform::SetEulerAngles(const Vec3& d) {
+  SetRotation(math::Euler(d));
+}
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
   SetRotation(q);
   SetPosition(p);
 }
 
-Vec3 Transform::forward() const { return rotation() * Vec3(0, 0, 1); }
-Vec3 Transform::right() const { return rotation() * Vec3(1, 0, 0); }
-Vec3 Transform::up() const { return rotation() * Vec3(0, 1, 0); }
+Vec3 Transform::forward() const {
+  return rotation() * Vec3(0, 0, 1);
+}
+Vec3 Transform::right() const {
+  return rotation() * Vec3(1, 0, 0);
+}
+Vec3 Transform::up() const {
+  return rotation() * Vec3(0, 1, 0);
+}
 
 void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
   Vec3 d = target - position();
@@ -108,12 +128,24 @@ void Transform::Rotate(const Vec3& e, bool worldSpace) {
     SetLocalRotation(localRotation_ * r);
 }
 
-Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1)); }
-Vec3 Transform::InverseTransformPoint(const Vec3& p) const { return Vec3(worldToLocalMatrix() * Vec4(p, 1)); }
-Vec3 Transform::TransformDirection(const Vec3& d) const { return rotation() * d; }
-Vec3 Transform::InverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
-Vec3 Transform::TransformVector(const Vec3& v) const { return Vec3(localToWorldMatrix() * Vec4(v, 0)); }
-Vec3 Transform::InverseTransformVector(const Vec3& v) const { return Vec3(worldToLocalMatrix() * Vec4(v, 0)); }
+Vec3 Transform::TransformPoint(const Vec3& p) const {
+  return Vec3(localToWorldMatrix() * Vec4(p, 1));
+}
+Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
+  return Vec3(worldToLocalMatrix() * Vec4(p, 1));
+}
+Vec3 Transform::TransformDirection(const Vec3& d) const {
+  return rotation() * d;
+}
+Vec3 Transform::InverseTransformDirection(const Vec3& d) const {
+  return glm::inverse(rotation()) * d;
+}
+Vec3 Transform::TransformVector(const Vec3& v) const {
+  return Vec3(localToWorldMatrix() * Vec4(v, 0));
+}
+Vec3 Transform::InverseTransformVector(const Vec3& v) const {
+  return Vec3(worldToLocalMatrix() * Vec4(v, 0));
+}
 
 Transform* Transform::parent() const {
   GameObject* p = gameObject()->parentObjectInternal();
@@ -124,7 +156,9 @@ Transform* Transform::root() const {
   while (t->parent()) t = t->parent();
   return const_cast<Transform*>(t);
 }
-int Transform::childCount() const { return static_cast<int>(gameObject()->childrenInternal().size()); }
+int Transform::childCount() const {
+  return static_cast<int>(gameObject()->childrenInternal().size());
+}
 Transform* Transform::GetChild(int index) const {
   auto& ch = gameObject()->childrenInternal();
   if (index < 0 || index >= static_cast<int>(ch.size())) {
@@ -155,8 +189,8 @@ Transform* Transform::Find(const std::string& path) const {
 int Transform::GetSiblingIndex() const {
   GameObject* go = gameObject();
   auto* list = go->parentObjectInternal() ? &go->parentObjectInternal()->children_
-               : go->scene_                ? &go->scene_->rootsInternal()
-                                           : nullptr;
+               : go->scene_               ? &go->scene_->rootsInternal()
+                                          : nullptr;
   if (!list) return 0;
   for (size_t i = 0; i < list->size(); ++i)
     if ((*list)[i].get() == go) return static_cast<int>(i);
@@ -166,8 +200,8 @@ int Transform::GetSiblingIndex() const {
 void Transform::SetSiblingIndex(int index) {
   GameObject* go = gameObject();
   auto* list = go->parentObjectInternal() ? &go->parentObjectInternal()->children_
-               : go->scene_                ? &go->scene_->rootsInternal()
-                                           : nullptr;
+               : go->scene_               ? &go->scene_->rootsInternal()
+                                          : nullptr;
   if (!list || list->empty()) return;
   int cur = GetSiblingIndex();
   index = std::clamp(index, 0, static_cast<int>(list->size()) - 1);
@@ -175,7 +209,9 @@ void Transform::SetSiblingIndex(int index) {
   list->erase(list->begin() + cur);
   list->insert(list->begin() + index, std::move(item));
 }
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+  SetSiblingIndex(1 << 30);
+}
 
 bool Transform::IsChildOf(const Transform* other) const {
   for (const Transform* t = this; t; t = t->parent())
@@ -188,6 +224,11 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent()) return;
   if (newParent && newParent->IsChildOf(this)) {
     Log::Error("Transform::SetParent: '" + name() + "' cannot become a child of its own descendant");
+    return;
+  }
+  // A template object has no scene to be a root of, and live objects and templates never mix.
+  if (newParent ? newParent->gameObject()->isTemplate() != go->isTemplate() : go->isTemplate()) {
+    Log::Error("Transform::SetParent: '" + name() + "' cannot move between a template and a scene");
     return;
   }
   Vec3 wp = position();
@@ -219,7 +260,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (scene) scene->rootsInternal().push_back(std::move(self));
   }
   // Scene membership follows the parent.
-  if (scene != go->scene_) go->VisitInternal([&](GameObject* g) {
+  if (scene != go->scene_)
+    go->VisitInternal([&](GameObject* g) {
       g->scene_ = scene;
       return true;
     });
@@ -228,7 +270,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (p) {
       localRotation_ = glm::normalize(glm::inverse(p->rotation()) * wr);
       Vec3 ps = p->lossyScale();
-      localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+      localScale_ =
+          Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
       dirty_ = true;
       localPosition_ = Vec3(glm::inverse(p->localToWorldMatrix()) * Vec4(wp, 1));
     } else {

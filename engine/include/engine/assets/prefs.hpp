@@ -41,10 +41,12 @@ class PrefStore {
 
  private:
   void Load();
+  void ReportSaveError(const std::string& what);
   std::string path_;
   std::string backupPath_;
   nlohmann::ordered_json values_ = nlohmann::ordered_json::object();
   bool dirty_ = false;
+  bool saveFailing_ = false;
 };
 
 }  // namespace engine

@@ -24,14 +24,14 @@ class TimerQueue;
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
-  virtual void OnInput() {}                ///< before anything else in the frame
-  virtual void OnFixedStep(float dt) {}    ///< after every FixedUpdate pass
-  virtual void OnAfterUpdate() {}          ///< after Update and timed work: tweens
-  virtual void OnAnimate() {}              ///< after tweens
-  virtual void OnRender() {}               ///< after LateUpdate
-  virtual void OnEndFrame() {}             ///< after end-of-frame waits and deferred destruction
+  virtual void OnInput() {}                 ///< before anything else in the frame
+  virtual void OnFixedStep(float dt) {}     ///< after every FixedUpdate pass
+  virtual void OnAfterUpdate() {}           ///< after Update and timed work: tweens
+  virtual void OnAnimate() {}               ///< after tweens
+  virtual void OnRender() {}                ///< after LateUpdate
+  virtual void OnEndFrame() {}              ///< after end-of-frame waits and deferred destruction
   virtual void OnSceneUnloading(Scene*) {}  ///< before a scene's objects are destroyed
-  virtual void OnShutdown() {}             ///< after the quit step, before objects are destroyed
+  virtual void OnShutdown() {}              ///< after the quit step, before objects are destroyed
 };
 
 struct EngineConfig {
@@ -127,6 +127,8 @@ class Engine {
   // ---- internals used by components and loaders ----
   TimerQueue& timersInternal() { return *timers_; }
   void ActivateTreeInternal(GameObject* root);  ///< callbacks for a freshly attached tree
+  /// Awake/OnEnable of one component just added to a live object (its siblings are left alone).
+  void ActivateComponentInternal(Component* c);
   void DeactivateTreeInternal(GameObject* root, bool wasActive);
   void ComponentEnableChangedInternal(Component* c);
   void QueueChangedTransformInternal(Transform* t);
@@ -144,6 +146,8 @@ class Engine {
   void DestroyObjectNow(GameObject* go);
   void DestroyComponentNow(Component* c);
   void CallDisableDestroy(GameObject* go);
+  void Bury(std::unique_ptr<Object> doomed);  ///< frees now, or once the outermost destruction returns
+  bool EnableComponent(Component* c);         ///< false when OnEnable destroyed it
   void RegisterUpdate(Component* c);
   void UnregisterUpdate(Component* c);
   void CompactUpdateList();
@@ -175,6 +179,10 @@ class Engine {
   };
   std::vector<SceneOp> sceneOps_;
   std::vector<Ref<Transform>> changedTransforms_;
+  // Immediate destructions nested inside other destruction callbacks keep the memory here until the
+  // outermost one returns, so no caller up the stack is left holding a freed object.
+  int destroyDepth_ = 0;
+  std::vector<std::unique_ptr<Object>> graveyard_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
   Engine* previousCurrent_ = nullptr;
@@ -204,11 +212,17 @@ std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
 }
 
 // Game-code conveniences on the current engine.
-inline void Destroy(Object* target, float delay = 0) { Engine::Get().Destroy(target, delay); }
-inline void DestroyImmediate(Object* target) { Engine::Get().DestroyImmediate(target); }
+inline void Destroy(Object* target, float delay = 0) {
+  Engine::Get().Destroy(target, delay);
+}
+inline void DestroyImmediate(Object* target) {
+  Engine::Get().DestroyImmediate(target);
+}
 inline GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr) {
   return Engine::Get().Instantiate(original, parent);
 }
-inline void DontDestroyOnLoad(GameObject* go) { Engine::Get().DontDestroyOnLoad(go); }
+inline void DontDestroyOnLoad(GameObject* go) {
+  Engine::Get().DontDestroyOnLoad(go);
+}
 
 }  // namespace engine

@@ -36,7 +36,7 @@ class GameObject final : public Object {
   bool pendingDestroy() const { return pendingDestroy_; }
 
   template <class T>
-  T* AddComponent();
+  T* AddComponent();  ///< Awake/OnEnable run inside on a live object; nullptr if they destroyed it
   Component* AddComponent(const std::string& typeName);  ///< nullptr (logged) for an unknown type
 
   template <class T>
@@ -162,6 +162,10 @@ namespace engine {
 template <class T>
 T* GameObject::AddComponent() {
   const ComponentType* type = ComponentRegistry::Find<T>();
-  return static_cast<T*>(AddComponentInternal(std::make_unique<T>(), type, true));
+  auto owned = std::make_unique<T>();
+  T* raw = owned.get();
+  Ref<Component> alive(raw);
+  AddComponentInternal(std::move(owned), type, true);
+  return alive ? raw : nullptr;  // its Awake may have destroyed it (or its object) already
 }
 }  // namespace engine

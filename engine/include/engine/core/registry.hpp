@@ -1,5 +1,7 @@
 #pragma once
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -52,7 +54,17 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
   static void Read(T& v, const Json& j, LoadContext&) {
     if (!j.is_number()) throw LoadError("expected a number");
-    v = j.get<T>();
+    if constexpr (std::is_integral_v<T>) {
+      // A fraction or an out-of-range value in an integer field is a typo, not something to truncate.
+      const double d = j.get<double>();
+      if (std::floor(d) != d) throw LoadError("expected a whole number");
+      if (d < static_cast<double>(std::numeric_limits<T>::lowest()) ||
+          d > static_cast<double>(std::numeric_limits<T>::max()))
+        throw LoadError("number out of range");
+      v = j.is_number_float() ? static_cast<T>(d) : j.get<T>();
+    } else {
+      v = j.get<T>();
+    }
   }
   static void Clone(T& d, const T& s, const CloneContext&) { d = s; }
 };
@@ -239,7 +251,7 @@ class TypeBuilder {
   template <class B>
   TypeBuilder& Base() {
     static_assert(std::is_base_of_v<B, C>);
-    if constexpr (requires(TypeBuilder<B>& b) { B::Reflect(b); }) {
+    if constexpr (requires(TypeBuilder<B> & b) { B::Reflect(b); }) {
       ComponentType tmp;
       TypeBuilder<B> bb(tmp);
       B::Reflect(bb);
@@ -275,7 +287,7 @@ ComponentType* ComponentRegistry::Ensure() {
   type->name = typeid(T).name();
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
     type->create = [] { return std::unique_ptr<Component>(new T()); };
-  if constexpr (requires(TypeBuilder<T>& b) { T::Reflect(b); }) {
+  if constexpr (requires(TypeBuilder<T> & b) { T::Reflect(b); }) {
     TypeBuilder<T> b(*type);
     T::Reflect(b);
   }

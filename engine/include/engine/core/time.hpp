@@ -12,7 +12,7 @@ struct Clock {
   float fixedDeltaTime = 0.02f;
   float timeScale = 1;
   float maximumDeltaTime = 1.0f / 3.0f;  ///< a stalled frame counts at most this much game time
-  int maxFixedStepsPerFrame = 8;
+  int maxFixedStepsPerFrame = 20;        ///< covers maximumDeltaTime, so physics keeps up with game time
   long frameCount = 0;
   bool inFixedStep = false;
   double fixedAccumulator = 0;
