@@ -71,7 +71,7 @@ void Engine::Frame(float realDelta) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnRender();
   timers_->RunEndOfFrameWaits();
   for (auto& d : delayedDestroys_)
-    if (d.target && clock_.time + 1e-9 >= d.at) {
+    if (d.target && clock_.time + Clock::kDueSlack >= d.at) {
       pendingDestroys_.push_back(d.target);
       d.target.reset();
     }
@@ -607,7 +607,13 @@ void Engine::UnloadSceneNow(Scene* scene) {
   // Roots are destroyed last-first so later objects never outlive what they were built on.
   while (alive && !scene->rootsInternal().empty()) {
     GameObject* g = scene->rootsInternal().back().get();
-    if (g->destroyed()) {  // already being torn down further up the stack: it frees it from here
+    if (g->destroyed()) {
+      // Already being torn down further up the stack: keep it alive for that call, but out of this
+      // scene, which is about to be freed.
+      g->VisitInternal([](GameObject* o) {
+        o->scene_ = nullptr;
+        return true;
+      });
       graveyard_.push_back(std::move(scene->rootsInternal().back()));
       scene->rootsInternal().pop_back();
       continue;

@@ -54,8 +54,8 @@ bool TimerQueue::Ready(const Entry& e) const {
   // Nothing resumes in the frame it was started in: a zero delay still waits for the next frame.
   if (e.startFrame >= clock_.frameCount) return false;
   switch (e.wait.kind) {
-    case Wait::Kind::GameSeconds: return clock_.time - e.start >= e.wait.seconds - 1e-9;
-    case Wait::Kind::RealSeconds: return clock_.unscaledTime - e.start >= e.wait.seconds - 1e-9;
+    case Wait::Kind::GameSeconds: return clock_.time - e.start >= e.wait.seconds - Clock::kDueSlack;
+    case Wait::Kind::RealSeconds: return clock_.unscaledTime - e.start >= e.wait.seconds - Clock::kDueSlack;
     case Wait::Kind::NextFrame: return true;
     case Wait::Kind::Until: return e.wait.until && e.wait.until();
     case Wait::Kind::EndOfFrame: return false;
@@ -95,7 +95,7 @@ void TimerQueue::RunFrameWaits() {
       named_[i].dead = true;
       continue;
     }
-    if (named_[i].startFrame >= clock_.frameCount || clock_.time + 1e-9 < named_[i].due) continue;
+    if (named_[i].startFrame >= clock_.frameCount || clock_.time + Clock::kDueSlack < named_[i].due) continue;
     auto fn = named_[i].fn;
     if (named_[i].rate < 0)
       named_[i].dead = true;

@@ -4,6 +4,9 @@ namespace engine {
 
 /// Clock of one engine. Game time is scaled by timeScale (which may be 0); real time is not.
 struct Clock {
+  /// Frame times are floats, so sums of them miss round figures by a hair: a wait or delayed
+  /// destruction this close to its due time is due (five 0.02 s frames make 0.1 s).
+  static constexpr double kDueSlack = 1e-5;
   double time = 0;              ///< game seconds since start
   double unscaledTime = 0;      ///< real seconds since start
   double fixedTime = 0;         ///< game time of the last fixed step
