@@ -1,0 +1,314 @@
+// Render components: their scene-file fields, registration and the camera maths.
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/outline.hpp"
+#include "engine/render/render_settings.hpp"
+
+namespace engine {
+
+// ---------------------------------------------------------------- material and mesh fields
+
+void FieldTraits<Material>::Read(Material& v, const Json& j, LoadContext& ctx) {
+  if (!j.is_object()) throw LoadError("expected a material object {\"color\": ..., \"texture\": ...}");
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& k = it.key();
+    try {
+      if (k == "color")
+        FieldTraits<Color>::Read(v.color, *it, ctx);
+      else if (k == "texture")
+        FieldTraits<std::string>::Read(v.texture, *it, ctx);
+      else if (k == "transparent")
+        FieldTraits<bool>::Read(v.transparent, *it, ctx);
+      else if (k == "emission")
+        FieldTraits<Color>::Read(v.emission, *it, ctx);
+      else if (k == "unlit")
+        FieldTraits<bool>::Read(v.unlit, *it, ctx);
+      else if (k == "textureScale")
+        FieldTraits<Vec2>::Read(v.textureScale, *it, ctx);
+      else
+        throw LoadError("unknown material member (known: color, texture, transparent, emission, unlit, textureScale)");
+    } catch (const LoadError& e) {
+      throw LoadError("material." + k + ": " + e.what());
+    }
+  }
+}
+
+void FieldTraits<PrimitiveMesh>::Read(PrimitiveMesh& v, const Json& j, LoadContext&) {
+  if (j.is_number_integer()) {
+    int i = j.get<int>();
+    if (i < 0 || i >= static_cast<int>(PrimitiveMesh::Count)) throw LoadError("mesh index out of range");
+    v = static_cast<PrimitiveMesh>(i);
+    return;
+  }
+  if (!j.is_string()) throw LoadError("expected a mesh name (Box, Sphere, Capsule, Cylinder, Plane, Quad)");
+  PrimitiveMesh m = PrimitiveMeshFromName(j.get<std::string>());
+  if (m == PrimitiveMesh::None && j.get<std::string>() != "None")
+    throw LoadError("unknown mesh '" + j.get<std::string>() + "' (known: Box, Sphere, Capsule, Cylinder, Plane, Quad)");
+  v = m;
+}
+
+void FieldTraits<LightType>::Read(LightType& v, const Json& j, LoadContext&) {
+  if (j.is_number_integer()) {
+    int i = j.get<int>();
+    if (i != 0 && i != 1) throw LoadError("light type must be 0 (Directional) or 1 (Point)");
+    v = static_cast<LightType>(i);
+    return;
+  }
+  if (j.is_string()) {
+    std::string s = j.get<std::string>();
+    if (s == "Directional") {
+      v = LightType::Directional;
+      return;
+    }
+    if (s == "Point") {
+      v = LightType::Point;
+      return;
+    }
+  }
+  throw LoadError("expected a light type \"Directional\" or \"Point\"");
+}
+
+void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
+  t.Field("mesh", &MeshRenderer::mesh)
+      .Field("material", &MeshRenderer::material)
+      .Field("castShadows", &MeshRenderer::castShadows);
+}
+
+void MeshRenderer::GetWorldBounds(Vec3& outMin, Vec3& outMax) const {
+  const MeshData& m = GetPrimitiveMeshData(mesh);
+  const Mat4& w = transform()->localToWorldMatrix();
+  Vec3 c = (m.boundsMin + m.boundsMax) * 0.5f;
+  Vec3 e = (m.boundsMax - m.boundsMin) * 0.5f;
+  Vec3 wc = Vec3(w * Vec4(c, 1));
+  Vec3 we(0);
+  for (int i = 0; i < 3; ++i) we[i] = std::abs(w[0][i]) * e.x + std::abs(w[1][i]) * e.y + std::abs(w[2][i]) * e.z;
+  outMin = wc - we;
+  outMax = wc + we;
+}
+
+// ---------------------------------------------------------------- camera
+
+void Camera::Reflect(TypeBuilder<Camera>& t) {
+  t.Field("fieldOfView", &Camera::fieldOfView)
+      .Field("nearClipPlane", &Camera::nearClipPlane)
+      .Field("farClipPlane", &Camera::farClipPlane)
+      .Field("rect", &Camera::rect)
+      .Field("backgroundColor", &Camera::backgroundColor)
+      .Field("clearFlags", &Camera::clearFlags)
+      .Field("depth", &Camera::depth)
+      .Field("cullingMask", &Camera::cullingMask);
+}
+
+std::vector<Camera*> Camera::allCameras() {
+  std::vector<Camera*> out;
+  Engine* e = Engine::Current();
+  if (!e) return out;
+  for (Camera* c : e->FindObjectsOfType<Camera>())
+    if (c->isActiveAndEnabled()) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  return out;
+}
+
+Camera* Camera::main() {
+  Engine* e = Engine::Current();
+  if (!e) return nullptr;
+  Camera* first = nullptr;
+  for (Camera* c : e->FindObjectsOfType<Camera>()) {
+    if (!c->isActiveAndEnabled()) continue;
+    if (c->gameObject()->CompareTag("MainCamera")) return c;
+    if (!first) first = c;
+  }
+  return first;
+}
+
+float Camera::screenWidthInternal() const {
+  Engine* e = engine();
+  return static_cast<float>(e ? e->screenWidth() : 1248);
+}
+float Camera::screenHeightInternal() const {
+  Engine* e = engine();
+  return static_cast<float>(e ? e->screenHeight() : 2688);
+}
+
+Vec4 Camera::pixelRect() const {
+  float w = screenWidthInternal(), h = screenHeightInternal();
+  return {rect.x * w, rect.y * h, rect.z * w, rect.w * h};
+}
+
+float Camera::aspect() const {
+  Vec4 p = pixelRect();
+  return p.w > 0 ? p.z / p.w : 1.0f;
+}
+
+Mat4 Camera::projectionMatrix() const {
+  float n = std::max(nearClipPlane, 1e-5f);
+  float f = std::max(farClipPlane, n * 1.001f);
+  return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect(), n, f);
+}
+
+Mat4 Camera::worldToCameraMatrix() const {
+  Transform* t = transform();
+  Mat4 m = glm::mat4_cast(t->rotation());
+  m[3] = Vec4(t->position(), 1);
+  return glm::inverse(m);
+}
+
+Vec3 Camera::ScreenToViewportPoint(const Vec3& s) const {
+  Vec4 p = pixelRect();
+  return {p.z != 0 ? (s.x - p.x) / p.z : 0.0f, p.w != 0 ? (s.y - p.y) / p.w : 0.0f, s.z};
+}
+
+Vec3 Camera::ViewportToScreenPoint(const Vec3& v) const {
+  Vec4 p = pixelRect();
+  return {p.x + v.x * p.z, p.y + v.y * p.w, v.z};
+}
+
+Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
+  Vec4 view = worldToCameraMatrix() * Vec4(world, 1);
+  Vec4 clip = projectionMatrix() * view;
+  float w = clip.w != 0 ? clip.w : 1e-12f;
+  return {(clip.x / w) * 0.5f + 0.5f, (clip.y / w) * 0.5f + 0.5f, view.z};
+}
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+  return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
+
+Vec3 Camera::ViewportToWorldPoint(const Vec3& v) const {
+  // Point in camera space at depth z on the ray through (x, y).
+  float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+  float a = aspect();
+  Vec3 local((v.x * 2 - 1) * tanHalf * a * v.z, (v.y * 2 - 1) * tanHalf * v.z, v.z);
+  Transform* t = transform();
+  return t->position() + t->rotation() * local;
+}
+
+Vec3 Camera::ScreenToWorldPoint(const Vec3& s) const {
+  return ViewportToWorldPoint(ScreenToViewportPoint(s));
+}
+
+Ray Camera::ViewportPointToRay(const Vec3& v) const {
+  float n = std::max(nearClipPlane, 1e-5f);
+  Vec3 origin = ViewportToWorldPoint(Vec3(v.x, v.y, n));
+  Vec3 far = ViewportToWorldPoint(Vec3(v.x, v.y, n * 2));
+  Ray r;
+  r.origin = origin;
+  r.direction = glm::normalize(far - origin);
+  return r;
+}
+
+Ray Camera::ScreenPointToRay(const Vec3& s) const {
+  return ViewportPointToRay(ScreenToViewportPoint(s));
+}
+
+// ---------------------------------------------------------------- lights and ambient
+
+void Light::Reflect(TypeBuilder<Light>& t) {
+  t.Field("type", &Light::type)
+      .Field("color", &Light::color)
+      .Field("intensity", &Light::intensity)
+      .Field("range", &Light::range);
+}
+
+std::vector<Light*> Light::GetLights() {
+  Engine* e = Engine::Current();
+  return e ? e->FindObjectsOfType<Light>(true) : std::vector<Light*>{};
+}
+
+namespace {
+struct AmbientState {
+  Color sky{0.55f, 0.6f, 0.7f, 1};
+  Color equator{0.4f, 0.4f, 0.4f, 1};
+  Color ground{0.2f, 0.18f, 0.16f, 1};
+  float intensity = 1;
+  Color fog = Color::Clear();
+};
+AmbientState& Ambient() {
+  static AmbientState s;
+  return s;
+}
+}  // namespace
+
+Color RenderSettings::ambientSkyColor() {
+  return Ambient().sky;
+}
+Color RenderSettings::ambientEquatorColor() {
+  return Ambient().equator;
+}
+Color RenderSettings::ambientGroundColor() {
+  return Ambient().ground;
+}
+void RenderSettings::SetAmbientSkyColor(const Color& c) {
+  Ambient().sky = c;
+}
+void RenderSettings::SetAmbientEquatorColor(const Color& c) {
+  Ambient().equator = c;
+}
+void RenderSettings::SetAmbientGroundColor(const Color& c) {
+  Ambient().ground = c;
+}
+float RenderSettings::ambientIntensity() {
+  return Ambient().intensity;
+}
+void RenderSettings::SetAmbientIntensity(float v) {
+  Ambient().intensity = v;
+}
+Color RenderSettings::fogColor() {
+  return Ambient().fog;
+}
+void RenderSettings::SetFogColor(const Color& c) {
+  Ambient().fog = c;
+}
+void RenderSettings::ResetInternal() {
+  Ambient() = AmbientState();
+}
+
+void SceneLighting::Awake() {
+  RenderSettings::SetAmbientSkyColor(ambientSkyColor);
+  RenderSettings::SetAmbientEquatorColor(ambientEquatorColor);
+  RenderSettings::SetAmbientGroundColor(ambientGroundColor);
+  RenderSettings::SetAmbientIntensity(ambientIntensity);
+  RenderSettings::SetFogColor(fogColor);
+}
+
+void SceneLighting::Reflect(TypeBuilder<SceneLighting>& t) {
+  t.Field("ambientSkyColor", &SceneLighting::ambientSkyColor)
+      .Field("ambientEquatorColor", &SceneLighting::ambientEquatorColor)
+      .Field("ambientGroundColor", &SceneLighting::ambientGroundColor)
+      .Field("ambientIntensity", &SceneLighting::ambientIntensity)
+      .Field("fogColor", &SceneLighting::fogColor);
+}
+
+// ---------------------------------------------------------------- outline
+
+void OutlineRenderer::Reflect(TypeBuilder<OutlineRenderer>& t) {
+  t.Field("fillAlpha", &OutlineRenderer::fillAlpha)
+      .Field("blurIterations", &OutlineRenderer::blurIterations)
+      .Field("blurMinSpread", &OutlineRenderer::blurMinSpread)
+      .Field("blurSpread", &OutlineRenderer::blurSpread)
+      .Field("blurIntensity", &OutlineRenderer::blurIntensity);
+}
+
+void Outline::Reflect(TypeBuilder<Outline>& t) {
+  t.Field("constant", &Outline::constant)
+      .Field("overlay", &Outline::overlay)
+      .Field("constantColor", &Outline::constantColor);
+}
+
+ENGINE_REGISTER_COMPONENT(MeshRenderer, "MeshRenderer");
+ENGINE_REGISTER_COMPONENT(Camera, "Camera");
+ENGINE_REGISTER_COMPONENT(Light, "Light");
+ENGINE_REGISTER_COMPONENT(SceneLighting, "SceneLighting");
+ENGINE_REGISTER_COMPONENT(OutlineRenderer, "OutlineRenderer");
+ENGINE_REGISTER_COMPONENT(Outline, "Outline");
+
+}  // namespace engine

@@ -1,0 +1,129 @@
+// Engine-internal: what one frame draws, built from the scene once and handed to a backend.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/math.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/mesh.hpp"
+#include "engine/render/render_system.hpp"
+
+namespace engine {
+class Engine;
+namespace internal {
+
+/// Per-instance attributes, laid out as the instanced vertex stream (33 floats).
+struct InstanceData {
+  float model[16];
+  float normal[9];  ///< inverse transpose of the model's upper 3x3, column major
+  float color[4];
+  float emission[4];
+};
+
+/// Consecutive instances drawn with one call: same mesh, texture and shading.
+struct Batch {
+  PrimitiveMesh mesh = PrimitiveMesh::Box;
+  std::string texture;
+  Vec2 textureScale{1, 1};
+  bool unlit = false;
+  bool transparent = false;
+  size_t first = 0;  ///< into FrameData::instances
+  size_t count = 0;
+};
+
+struct LightSet {
+  std::vector<Vec3> dirDirection;  ///< towards which the light shines
+  std::vector<Vec3> dirColor;      ///< colour * intensity
+  std::vector<Vec4> pointPosRange;
+  std::vector<Vec3> pointColor;
+};
+
+struct OutlineSetup {
+  float fillAlpha = 0.1f;
+  int blurIterations = 4;
+  float blurMinSpread = 0.5f;
+  float blurSpread = 0.2f;
+  float blurIntensity = 0.4f;
+};
+
+struct CameraFrame {
+  Mat4 view{1};
+  Mat4 proj{1};
+  Vec3 position{0};
+  Vec4 pixelRect{0, 0, 1, 1};
+  CameraClear clear = CameraClear::SolidColor;
+  Color background;
+  std::vector<Batch> opaque;
+  std::vector<Batch> transparent;  ///< back to front
+  bool hasOutline = false;
+  OutlineSetup outline;
+  std::vector<Batch> outlineHidden;   ///< outlined where visible (depth-tested)
+  std::vector<Batch> outlineOverlay;  ///< outlined through occluders
+  LightSet lights;
+};
+
+/// One UI element: a triangle mesh (screen pixels, origin bottom left) with a picture, or a text
+/// block the backend lays out inside a screen rect.
+struct UiVertexData {
+  Vec2 position;
+  Vec2 uv;
+  Color color;
+};
+struct UiTextRun {
+  std::string text;
+  Color color;
+  float pixelSize = 0;  ///< screen pixels
+  bool bold = false;
+  bool italic = false;
+};
+struct UiItem {
+  bool isText = false;
+  std::string texture;  ///< mesh: resource picture path, empty: plain colour
+  std::vector<UiVertexData> vertices;
+  std::vector<std::uint32_t> indices;
+  // Text:
+  std::vector<UiTextRun> runs;
+  std::string font;    ///< resource path or system font name; empty: DejaVuSans
+  Vec2 rectMin{0, 0};  ///< screen pixels
+  Vec2 rectMax{0, 0};
+  Vec2 align{0, 1};  ///< 0 left/bottom, 0.5 centre, 1 right/top
+  float lineSpacing = 1;
+  bool wrap = true;
+  bool truncate = true;
+  bool bestFit = false;
+  float minScale = 1;  ///< best fit: smallest and largest size factor over the runs' sizes
+  float maxScale = 1;
+};
+struct FrameData {
+  int width = 0;
+  int height = 0;
+  std::vector<InstanceData> instances;
+  std::vector<CameraFrame> cameras;
+  std::vector<UiItem> ui;
+  Color ambientSky, ambientEquator, ambientGround;
+  float ambientIntensity = 1;
+  Color fog;
+  int meshInstances = 0;
+  int outlinedObjects = 0;
+};
+
+/// Walks the loaded scenes and fills the frame (both backends draw from this).
+void BuildFrame(Engine& engine, FrameData& out);
+/// Adds the UI of every canvas (after the cameras).
+void BuildUi(Engine& engine, FrameData& out);
+
+}  // namespace internal
+
+/// A drawing backend: null (counts only) or GL.
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+  virtual RenderBackendKind kind() const = 0;
+  /// Draws the frame; returns the number of draw calls made (or that would be made).
+  virtual int Draw(const internal::FrameData& frame) = 0;
+  virtual bool ReadPixels(Image& out) = 0;
+  virtual void Present() {}
+  virtual void SetDrawableSize(int, int) {}
+};
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#include "engine/render/image.hpp"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include "engine/core/log.hpp"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace engine {
+
+Color Image::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return Color::Clear();
+  const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+bool WritePng(const std::string& path, const Image& image) {
+  if (image.empty() || image.rgba.size() < static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
+    Log::Error("[Render] cannot write '" + path + "': the picture is empty");
+    return false;
+  }
+  if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
+    Log::Error("[Render] cannot write '" + path + "'");
+    return false;
+  }
+  return true;
+}
+
+bool ReadImage(const std::string& path, Image& out) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) {
+    Log::Error("[Render] cannot read picture '" + path + "': " + IMG_GetError());
+    return false;
+  }
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R, G, B, A
+  SDL_FreeSurface(loaded);
+  if (!s) {
+    Log::Error("[Render] cannot convert picture '" + path + "': " + SDL_GetError());
+    return false;
+  }
+  out.width = s->w;
+  out.height = s->h;
+  out.rgba.resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h) * 4);
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y)
+    SDL_memcpy(&out.rgba[static_cast<size_t>(y) * static_cast<size_t>(s->w) * 4],
+               static_cast<const std::uint8_t*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch),
+               static_cast<size_t>(s->w) * 4);
+  SDL_UnlockSurface(s);
+  SDL_FreeSurface(s);
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+#include "engine/render/render_system.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/render/render_settings.hpp"
+#include "frame.hpp"
+
+namespace engine {
+
+namespace internal {
+std::unique_ptr<RenderBackend> CreateGlBackend(Engine& engine, const RenderOptions& options, std::string* error);
+}
+
+namespace {
+
+/// Counts what a GL frame would draw, draws nothing: tests and headless runs without GL.
+class NullBackend final : public RenderBackend {
+ public:
+  RenderBackendKind kind() const override { return RenderBackendKind::Null; }
+  int Draw(const internal::FrameData& f) override {
+    int calls = 0;
+    for (const auto& c : f.cameras) {
+      calls += static_cast<int>(c.opaque.size() + c.transparent.size());
+      if (c.hasOutline)
+        calls += static_cast<int>(c.outlineHidden.size() + c.outlineOverlay.size()) + 2 + c.outline.blurIterations;
+    }
+    // UI: one call per run of elements sharing a picture (texts share their font's glyph page).
+    std::string last = "\x01";
+    for (const auto& q : f.ui) {
+      std::string key = q.isText ? "font:" + q.font : q.texture;
+      if (key != last) ++calls;
+      last = key;
+    }
+    return calls;
+  }
+  bool ReadPixels(Image&) override { return false; }
+};
+
+}  // namespace
+
+RenderSystem::RenderSystem(Engine& engine, RenderOptions options) : engine_(engine), options_(options) {
+  if (options_.kind == RenderBackendKind::Gl) {
+    std::string error;
+    backend_ = internal::CreateGlBackend(engine_, options_, &error);
+    if (!backend_) Log::Warning("[Render] no GL (" + error + "): drawing nothing");
+  }
+  if (!backend_) backend_ = std::make_unique<NullBackend>();
+}
+
+RenderSystem::~RenderSystem() = default;
+
+RenderSystem* RenderSystem::Install(Engine& engine, RenderOptions options) {
+  if (auto* existing = engine.GetSystem<RenderSystem>()) return existing;
+  return engine.AddSystem<RenderSystem>(engine, options);
+}
+
+RenderSystem* RenderSystem::Get() {
+  Engine* e = Engine::Current();
+  return e ? e->GetSystem<RenderSystem>() : nullptr;
+}
+
+RenderBackendKind RenderSystem::kind() const {
+  return backend_->kind();
+}
+
+void RenderSystem::RenderNow() {
+  internal::FrameData frame;
+  internal::BuildFrame(engine_, frame);
+  internal::BuildUi(engine_, frame);
+  stats_ = RenderStats();
+  stats_.drawCalls = backend_->Draw(frame);
+  stats_.meshInstances = frame.meshInstances;
+  stats_.outlinedObjects = frame.outlinedObjects;
+  stats_.uiElements = static_cast<int>(frame.ui.size());
+  stats_.cameras = static_cast<int>(frame.cameras.size());
+  stats_.frame = engine_.clock().frameCount;
+  drawn_ = true;
+}
+
+bool RenderSystem::ReadPixels(Image& out) {
+  return backend_->ReadPixels(out);
+}
+
+bool RenderSystem::SaveScreenshot(const std::string& path) {
+  if (!drawn_) RenderNow();
+  Image img;
+  if (!ReadPixels(img)) {
+    Log::Error("[Render] no picture to save to '" + path + "' (the null backend draws nothing)");
+    return false;
+  }
+  return WritePng(path, img);
+}
+
+void RenderSystem::Present() {
+  backend_->Present();
+}
+void RenderSystem::SetDrawableSize(int w, int h) {
+  backend_->SetDrawableSize(w, h);
+}
+
+void RenderSystem::OnRender() {
+  RenderNow();
+}
+
+void RenderSystem::OnShutdown() {}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+// Collects the drawn UI graphics of every canvas, back to front, as meshes and text blocks.
+#include "engine/core/engine.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "frame.hpp"
+
+namespace engine::internal {
+
+void BuildUi(Engine& e, FrameData& out) {
+  // No UI system yet means no canvas was ever made: nothing to draw, and none is created for us.
+  auto* uiSystem = e.GetSystem<ui::Ui>();
+  if (!uiSystem) return;
+  ui::UiMesh mesh;
+  for (ui::Graphic* g : uiSystem->AllGraphicsInDrawOrder()) {
+    if (auto* text = dynamic_cast<ui::Text*>(g)) {
+      if (text->text.empty()) continue;
+      UiItem item;
+      item.isText = true;
+      ui::Canvas* canvas = text->canvas();
+      float scale = canvas ? canvas->scaleFactor() : 1.0f;
+      for (const ui::TextRun& r : text->Runs())
+        item.runs.push_back({r.text, r.color, static_cast<float>(r.size) * scale, r.bold, r.italic});
+      if (item.runs.empty()) continue;
+      item.font = text->font;
+      ui::Rect rect = text->rectTransform() ? text->rectTransform()->screenRect() : ui::Rect{};
+      item.rectMin = rect.min;
+      item.rectMax = rect.max;
+      item.align = text->alignmentFactors();
+      item.lineSpacing = text->lineSpacing;
+      item.wrap = text->horizontalOverflow == ui::HorizontalWrapMode::Wrap;
+      item.truncate = text->verticalOverflow == ui::VerticalWrapMode::Truncate;
+      item.bestFit = text->bestFit;
+      if (text->fontSize > 0) {
+        item.minScale = static_cast<float>(text->minSize) / static_cast<float>(text->fontSize);
+        item.maxScale = static_cast<float>(text->maxSize) / static_cast<float>(text->fontSize);
+      }
+      out.ui.push_back(std::move(item));
+      continue;
+    }
+    mesh.Clear();
+    g->BuildMesh(mesh);
+    if (mesh.indices.empty()) continue;
+    UiItem item;
+    if (auto* image = dynamic_cast<ui::Image*>(g)) item.texture = image->activeSprite();
+    item.vertices.reserve(mesh.vertices.size());
+    for (const ui::UiVertex& v : mesh.vertices) item.vertices.push_back({v.position, v.uv, v.color});
+    item.indices = mesh.indices;
+    out.ui.push_back(std::move(item));
+  }
+}
+
+}  // namespace engine::internal
