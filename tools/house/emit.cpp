@@ -14,7 +14,7 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kFloorThickness = 0.2f;
 // Collision layer indices of the engine's named layers.
 constexpr int kLayerDefault = 0;
-constexpr int kLayerInteractIgnored = 7;
+constexpr int kLayerInteractIgnored = 9;
 
 Json Vec(float x, float y, float z) {
   auto r = [](float v) { return std::round(v * 10000.0f) / 10000.0f; };

@@ -1,0 +1,35 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/registry.hpp"
+
+namespace game {
+
+/// The walkable cells of a house (written by the house compiler) as a graph: node positions on the
+/// floor and undirected links between neighbouring cells. Read by the autoplay bot to steer.
+class NavGraph : public engine::Component {
+ public:
+  float cell = 1;                   ///< grid spacing of the nodes
+  std::vector<engine::Vec3> nodes;  ///< map-local floor points
+  std::vector<int> links;           ///< pairs of node indices, flattened
+
+  /// Index of the node nearest to a world point (height ignored), or -1 without nodes.
+  int Nearest(const engine::Vec3& world) const;
+  /// World position of node i.
+  engine::Vec3 NodeWorld(int i) const;
+  /// Shortest node path from a to b (both included), empty when unconnected.
+  std::vector<int> Path(int a, int b) const;
+  /// Neighbours of every node (built on first use).
+  const std::vector<std::vector<int>>& Adjacency() const;
+
+  static void Reflect(engine::TypeBuilder<NavGraph>& t) {
+    t.Field("cell", &NavGraph::cell).Field("nodes", &NavGraph::nodes).Field("links", &NavGraph::links);
+  }
+
+ private:
+  mutable std::vector<std::vector<int>> _adjacency;
+};
+
+}  // namespace game
