@@ -1,0 +1,94 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/registry.hpp"
+
+namespace engine {
+
+class Animator;
+
+/// What a state behaviour is told about the state it belongs to.
+struct AnimatorStateInfo {
+  const std::string* name = nullptr;
+  int layer = 0;
+  float normalizedTime = 0;  ///< whole loops plus the fraction of the current one
+  float length = 0;          ///< seconds of one loop at speed 1
+  bool loop = false;
+  bool IsName(const std::string& n) const { return name && *name == n; }
+};
+
+/// Code attached to a state of an animation state machine (listed under the state's "behaviours" in
+/// the controller file). Each Animator gets its own instances. Call contract, per layer:
+///  - OnStateEnter: when a transition into the state starts (or the default state is entered at the
+///    first animation step, and after Rebind);
+///  - OnStateUpdate: every animation step while the state is current or being entered;
+///  - OnStateExit: when the transition out of the state ends (at once for transitions without
+///    crossfade), or when Play() leaves it.
+/// Callbacks may set parameters, play states, or destroy the animated object.
+class StateMachineBehaviour {
+ public:
+  virtual ~StateMachineBehaviour() = default;
+  virtual void OnStateEnter(Animator& animator, const AnimatorStateInfo& state) {}
+  virtual void OnStateUpdate(Animator& animator, const AnimatorStateInfo& state) {}
+  virtual void OnStateExit(Animator& animator, const AnimatorStateInfo& state) {}
+};
+
+/// Declares the fields a behaviour reads from the controller file, inside
+/// `static void Reflect(BehaviourBuilder<T>& b)`: b.Field("paramName", &T::paramName).
+/// Field types are those of scene files, except references to scene objects.
+template <class T>
+class BehaviourBuilder {
+ public:
+  using Reader = std::function<void(StateMachineBehaviour*, const Json&, LoadContext&)>;
+  explicit BehaviourBuilder(std::vector<std::pair<std::string, Reader>>& fields) : fields_(fields) {}
+  template <class F, class Owner>
+  BehaviourBuilder& Field(const char* name, F Owner::*member) {
+    static_assert(std::is_base_of_v<Owner, T>);
+    fields_.emplace_back(name, [member](StateMachineBehaviour* b, const Json& j, LoadContext& ctx) {
+      FieldTraits<F>::Read(static_cast<T*>(b)->*member, j, ctx);
+    });
+    return *this;
+  }
+
+ private:
+  std::vector<std::pair<std::string, Reader>>& fields_;
+};
+
+/// State behaviour types by name. Types register from static initialisers (game code adds its own).
+class StateBehaviourRegistry {
+ public:
+  using Reader = BehaviourBuilder<StateMachineBehaviour>::Reader;
+  struct Type {
+    std::string name;
+    std::function<std::unique_ptr<StateMachineBehaviour>()> create;
+    std::vector<std::pair<std::string, Reader>> fields;
+  };
+
+  template <class T>
+  static bool Register(const std::string& name) {
+    Type type;
+    type.name = name;
+    type.create = [] { return std::unique_ptr<StateMachineBehaviour>(new T()); };
+    if constexpr (requires(BehaviourBuilder<T> & b) { T::Reflect(b); }) {
+      BehaviourBuilder<T> b(type.fields);
+      T::Reflect(b);
+    }
+    Add(std::move(type));
+    return true;
+  }
+  static const Type* Find(const std::string& name);
+  /// A new instance with `fields` read in; nullptr with `error` set for an unknown type or field.
+  static std::unique_ptr<StateMachineBehaviour> Create(const std::string& name, const Json& fields, std::string* error);
+
+ private:
+  static void Add(Type type);
+};
+
+}  // namespace engine
+
+/// Registers a state behaviour type under its controller-file name. Use once, in the type's .cpp file.
+#define ENGINE_REGISTER_STATE_BEHAVIOUR(Type, Name) \
+  static const bool engine_state_behaviour_##Type = ::engine::StateBehaviourRegistry::Register<Type>(Name)
