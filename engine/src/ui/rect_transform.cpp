@@ -5,6 +5,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/ui/canvas.hpp"
+#include "engine/ui/layout_group.hpp"
 
 namespace engine::ui {
 
@@ -125,7 +126,10 @@ void RectTransform::ApplyLayoutUpChainInternal() const {
       c->ApplyTransformInternal();
       continue;
     }
-    if (auto* rt = (*it)->GetComponent<RectTransform>()) rt->ApplyLayoutInternal();
+    if (auto* rt = (*it)->GetComponent<RectTransform>()) {
+      ApplyParentLayoutInternal(*it);
+      rt->ApplyLayoutInternal();
+    }
   }
 }
 

@@ -81,6 +81,11 @@ void Ui::UpdateLayout() {
     c->ApplyTransformInternal();
     c->gameObject()->VisitInternal(
         [&](GameObject* g) {
+          for (auto* group : g->GetComponents<LayoutGroup>())
+            if (group->enabled()) {
+              group->ApplyInternal();
+              break;
+            }
           if (auto* rt = g->GetComponent<RectTransform>()) rt->ApplyLayoutInternal();
           return true;
         },
