@@ -22,10 +22,15 @@ struct Bounds {
   bool Intersects(const Bounds& o) const;
 };
 
+/// How two colliders' friction or bounciness combine: the pair uses the later of the two modes in
+/// this order (Average < Minimum < Multiply < Maximum).
+enum class MaterialCombine : int { Average = 0, Minimum = 1, Multiply = 2, Maximum = 3 };
+
 /// A collision shape on an object, sized in the object's local units and scaled by its world scale.
 /// A collider belongs to the nearest active Rigidbody on its object or an ancestor (it moves with that
-/// body); without one it is static. While enabled and active it is in the physics world; disabling it
-/// or deactivating its object takes it out at once, enabling puts it back.
+/// body); without one it is static. A body's friction and bounciness are those of its first solid collider. While
+/// enabled and active it is in the physics world; disabling it or deactivating its object takes it out at once,
+/// enabling puts it back.
 ///
 /// Trigger contract: a trigger collider does not push; when it starts or stops overlapping another
 /// collider (exact shapes) and at least one of the two belongs to a Rigidbody, OnTriggerEnter/Exit are
@@ -42,10 +47,14 @@ class Collider : public Component {
   void SetIsTrigger(bool v);
   const Vec3& center() const { return center_; }  ///< local offset of the shape
   void SetCenter(const Vec3& c);
-  float friction() const { return friction_; }  ///< 0..1, combined with the other side by average
+  float friction() const { return friction_; }  ///< 0..1 (0.6 by default)
   void SetFriction(float f);
-  float bounciness() const { return bounciness_; }  ///< 0..1, combined by average
+  float bounciness() const { return bounciness_; }  ///< 0..1
   void SetBounciness(float b);
+  MaterialCombine frictionCombine() const { return frictionCombine_; }
+  void SetFrictionCombine(MaterialCombine m);
+  MaterialCombine bounceCombine() const { return bounceCombine_; }
+  void SetBounceCombine(MaterialCombine m);
 
   /// The body this collider moves with, or null for a static collider.
   Rigidbody* attachedRigidbody() const;
@@ -56,7 +65,6 @@ class Collider : public Component {
 
   static void Reflect(TypeBuilder<Collider>& t);
 
-  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 
@@ -75,6 +83,8 @@ class Collider : public Component {
   bool isTrigger_ = false;
   float friction_ = 0.6f;
   float bounciness_ = 0;
+  MaterialCombine frictionCombine_ = MaterialCombine::Average;
+  MaterialCombine bounceCombine_ = MaterialCombine::Average;
 
  private:
   Kind kind_;

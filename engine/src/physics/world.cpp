@@ -1,0 +1,693 @@
+#include "world.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+
+namespace engine::physics_internal {
+namespace {
+
+btVector3 ToBt(const Vec3& v) {
+  return {v.x, v.y, v.z};
+}
+Vec3 FromBt(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(const Quat& q) {
+  return {q.x, q.y, q.z, q.w};
+}
+Quat FromBt(const btQuaternion& q) {
+  return Quat(q.w(), q.x(), q.y(), q.z());
+}
+
+const ObjectInfo* InfoOf(const btCollisionObject* o) {
+  return static_cast<const ObjectInfo*>(o->getUserPointer());
+}
+
+// Combine modes ride in each object's user index: friction in bits 0..3, bounce in bits 4..7.
+int CombineIndex(const Collider* c) {
+  return static_cast<int>(c->frictionCombine()) | (static_cast<int>(c->bounceCombine()) << 4);
+}
+
+btScalar Combine(int modeA, int modeB, btScalar a, btScalar b) {
+  switch (static_cast<MaterialCombine>(std::max(modeA, modeB))) {
+    case MaterialCombine::Average: return (a + b) * 0.5f;
+    case MaterialCombine::Minimum: return std::min(a, b);
+    case MaterialCombine::Multiply: return a * b;
+    case MaterialCombine::Maximum: return std::max(a, b);
+  }
+  return (a + b) * 0.5f;
+}
+
+btScalar CombinedFriction(const btCollisionObject* a, const btCollisionObject* b) {
+  return Combine(a->getUserIndex() & 15, b->getUserIndex() & 15, a->getFriction(), b->getFriction());
+}
+btScalar CombinedRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+  return Combine((a->getUserIndex() >> 4) & 15, (b->getUserIndex() >> 4) & 15, a->getRestitution(),
+                 b->getRestitution());
+}
+
+struct PairFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    return World::PairWanted(InfoOf(a), InfoOf(b), false);
+  }
+};
+
+// Layers may change at any time (they are plain fields): check them every step, and drop the
+// pair's contacts while the two layers ignore each other.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (!World::PairWanted(InfoOf(a), InfoOf(b), true)) {
+    if (pair.m_algorithm) {
+      pair.m_algorithm->~btCollisionAlgorithm();
+      dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+      pair.m_algorithm = nullptr;
+    }
+    return;
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+bool SameTransform(const btTransform& a, const btTransform& b) {
+  const float eps = 1e-6f;
+  if ((a.getOrigin() - b.getOrigin()).length2() > eps * eps) return false;
+  btQuaternion qa = a.getRotation(), qb = b.getRotation();
+  return std::abs(std::abs(qa.dot(qb)) - 1.0f) < 1e-7f;
+}
+
+float DragToDamping(float drag) {
+  return std::clamp(1.0f - std::exp(-std::max(0.0f, drag)), 0.0f, 1.0f);
+}
+
+}  // namespace
+
+World::World(Engine* engine) : engine_(engine) {
+  gCalculateCombinedFrictionCallback = &CombinedFriction;
+  gCalculateCombinedRestitutionCallback = &CombinedRestitution;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  dispatcher_->setNearCallback(&NearCallback);
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  filter_ = std::make_unique<PairFilter>();
+  broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  dynamics_ =
+      std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  dynamics_->setGravity(ToBt(gravity_));
+  // Static colliders never move by themselves: only bodies get their bounds refreshed every step.
+  dynamics_->setForceUpdateAllAabbs(false);
+}
+
+World::~World() {
+  for (BodyNode* b : bodies_) {
+    dynamics_->removeRigidBody(b->body.get());
+    b->rb->SetNodeInternal(nullptr);
+  }
+  for (auto& n : colliders_) {
+    if (n->object && n->placed && !n->inCompound) dynamics_->removeCollisionObject(n->object.get());
+    n->collider->SetNodeInternal(nullptr);
+  }
+  for (BodyNode* b : bodies_) delete b;
+  bodies_.clear();
+  colliders_.clear();
+  dynamics_.reset();
+  solver_.reset();
+  broadphase_.reset();
+  filter_.reset();
+  dispatcher_.reset();
+  config_.reset();
+}
+
+World* World::Of(Engine* engine, bool create) {
+  if (!engine) return nullptr;
+  if (World* w = engine->GetSystem<World>()) return w;
+  return create ? engine->AddSystem<World>(engine) : nullptr;
+}
+
+// ---------------------------------------------------------------- pair rules
+
+bool World::PairWanted(const ObjectInfo* a, const ObjectInfo* b, bool checkLayers) {
+  if (!a || !b) return false;
+  if (a->body && a->body == b->body) return false;
+  const bool ta = a->collider && a->collider->trigger;
+  const bool tb = b->collider && b->collider->trigger;
+  if (ta || tb) {
+    if (!a->body && !b->body) return false;  // triggers need a body on one side
+  } else {
+    const bool da = a->body && !a->collider && !a->body->kinematic;
+    const bool db = b->body && !b->collider && !b->body->kinematic;
+    if (!da && !db) return false;  // nothing would move
+  }
+  if (checkLayers) return a->world->LayersCollide(a->world->LayerOf(a), a->world->LayerOf(b));
+  return true;
+}
+
+int World::LayerOf(const ObjectInfo* info) const {
+  if (info->collider) return info->collider->collider->gameObject()->layer;
+  return info->body->rb->gameObject()->layer;
+}
+
+void World::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) {
+    Log::Error("Physics::IgnoreLayerCollision: layers must be 0..31, got " + std::to_string(a) + " and " +
+               std::to_string(b));
+    return;
+  }
+  if (ignore) {
+    ignore_[a] |= 1u << b;
+    ignore_[b] |= 1u << a;
+  } else {
+    ignore_[a] &= ~(1u << b);
+    ignore_[b] &= ~(1u << a);
+  }
+}
+
+bool World::LayersCollide(int a, int b) const {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return true;
+  return (ignore_[a] & (1u << b)) == 0;
+}
+
+void World::SetGravity(const Vec3& g) {
+  gravity_ = g;
+  dynamics_->setGravity(ToBt(g));
+  for (BodyNode* b : bodies_) ApplyBodyProperties(b);
+}
+
+// ---------------------------------------------------------------- registration
+
+BodyNode* World::FindBody(Collider* c) const {
+  for (GameObject* g = c->gameObject(); g; g = g->parentObjectInternal())
+    for (auto& comp : g->components())
+      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()))
+        if (BodyNode* b = rb->nodeInternal(); b && b->info.world == this) return b;
+  return nullptr;
+}
+
+void World::UpdateWatch(GameObject* g) {
+  bool watched = false;
+  for (auto& comp : g->components()) {
+    if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->nodeInternal()) watched = true;
+    if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->nodeInternal()) watched = true;
+  }
+  g->transform()->SetWatchedInternal(watched);
+}
+
+void World::QueueResolve(ColliderNode* n) {
+  if (n->resolveQueued) return;
+  n->resolveQueued = true;
+  resolveQueue_.emplace_back(n->collider);
+}
+
+void World::QueueBody(BodyNode* b, bool compoundDirty, bool poseDirty) {
+  b->compoundDirty = b->compoundDirty || compoundDirty;
+  b->poseDirty = b->poseDirty || poseDirty;
+  if (b->queued) return;
+  b->queued = true;
+  bodyQueue_.emplace_back(b->rb);
+}
+
+void World::AddCollider(Collider* c) {
+  if (c->nodeInternal()) return;
+  auto node = std::make_unique<ColliderNode>();
+  ColliderNode* n = node.get();
+  n->id = nextId_++;
+  n->collider = c;
+  n->info = {this, n, nullptr};
+  n->slot = colliders_.size();
+  colliders_.push_back(std::move(node));
+  ++colliderCount_;
+  c->SetNodeInternal(n);
+  UpdateWatch(c->gameObject());
+  // Placed at the next sync: a body on the same object may be enabled right after this collider.
+  QueueResolve(n);
+}
+
+void World::RemoveCollider(Collider* c, bool touchObject) {
+  ColliderNode* n = c->nodeInternal();
+  if (!n || n->info.world != this) return;
+  if (n->placed) Unplace(n);
+  PurgePairs(n->id);
+  c->SetNodeInternal(nullptr);
+  const size_t slot = n->slot;
+  std::unique_ptr<ColliderNode> doomed = std::move(colliders_[slot]);
+  if (slot + 1 != colliders_.size()) {
+    colliders_[slot] = std::move(colliders_.back());
+    colliders_[slot]->slot = slot;
+  }
+  colliders_.pop_back();
+  --colliderCount_;
+  if (touchObject && c->gameObject()) UpdateWatch(c->gameObject());
+}
+
+void World::ColliderShapeChanged(Collider* c) {
+  if (ColliderNode* n = c->nodeInternal()) QueueResolve(n);
+}
+
+void World::ColliderTriggerChanged(Collider* c) {
+  if (ColliderNode* n = c->nodeInternal()) QueueResolve(n);
+}
+
+void World::AddBody(Rigidbody* rb) {
+  if (rb->nodeInternal()) return;
+  auto* b = new BodyNode();
+  b->id = nextId_++;
+  b->rb = rb;
+  b->info = {this, nullptr, b};
+  b->kinematic = rb->isKinematic();
+  b->compound = std::make_unique<btCompoundShape>();
+  btRigidBody::btRigidBodyConstructionInfo ci(0, nullptr, &b->empty);
+  b->body = std::make_unique<btRigidBody>(ci);
+  b->body->setUserPointer(&b->info);
+  b->slot = bodies_.size();
+  bodies_.push_back(b);
+  rb->SetNodeInternal(b);
+  ApplyBodyProperties(b);
+  SetBodyPoseFromTransform(b, true);
+  if (!b->kinematic) {
+    b->body->setLinearVelocity(ToBt(rb->storedVelocityInternal()));
+    b->body->setAngularVelocity(ToBt(rb->storedAngularVelocityInternal()));
+  }
+  AddBodyToBullet(b);
+  UpdateWatch(rb->gameObject());
+  // Colliders below may now belong to this body.
+  rb->gameObject()->VisitInternal(
+      [&](GameObject* g) {
+        for (auto& comp : g->components())
+          if (auto* c = dynamic_cast<Collider*>(comp.get()))
+            if (ColliderNode* n = c->nodeInternal(); n && n->info.world == this) QueueResolve(n);
+        return true;
+      },
+      false);
+}
+
+void World::RemoveBody(Rigidbody* rb, bool touchObject) {
+  BodyNode* b = rb->nodeInternal();
+  if (!b || b->info.world != this) return;
+  dynamics_->removeRigidBody(b->body.get());
+  for (ColliderNode* n : b->children) {
+    n->inCompound = false;
+    n->placed = false;
+    n->body = nullptr;
+    n->shape.reset();
+    QueueResolve(n);
+  }
+  for (ColliderNode* n : b->triggers) {
+    dynamics_->removeCollisionObject(n->object.get());
+    n->placed = false;
+    n->body = nullptr;
+    n->info.body = nullptr;
+    QueueResolve(n);
+  }
+  rb->SetNodeInternal(nullptr);
+  const size_t slot = b->slot;
+  if (slot + 1 != bodies_.size()) {
+    bodies_[slot] = bodies_.back();
+    bodies_[slot]->slot = slot;
+  }
+  bodies_.pop_back();
+  delete b;
+  if (touchObject && rb->gameObject()) UpdateWatch(rb->gameObject());
+}
+
+void World::BodyPropertiesChanged(Rigidbody* rb) {
+  if (BodyNode* b = rb->nodeInternal()) ApplyBodyProperties(b);
+}
+
+void World::BodyKindChanged(Rigidbody* rb) {
+  BodyNode* b = rb->nodeInternal();
+  if (!b || b->kinematic == rb->isKinematic()) return;
+  dynamics_->removeRigidBody(b->body.get());
+  b->kinematic = rb->isKinematic();
+  ApplyBodyProperties(b);
+  SetBodyPoseFromTransform(b, true);
+  b->body->setLinearVelocity(btVector3(0, 0, 0));
+  b->body->setAngularVelocity(btVector3(0, 0, 0));
+  AddBodyToBullet(b);
+}
+
+void World::AddBodyToBullet(BodyNode* b) {
+  btRigidBody* body = b->body.get();
+  body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  dynamics_->addRigidBody(body, 1, -1);
+  // Bodies never sleep: a sleeping pair would stop reporting its trigger overlap.
+  body->forceActivationState(DISABLE_DEACTIVATION);
+  ApplyBodyProperties(b);
+}
+
+void World::ApplyBodyProperties(BodyNode* b) {
+  Rigidbody* rb = b->rb;
+  btRigidBody* body = b->body.get();
+  if (b->kinematic) {
+    body->setMassProps(0, btVector3(0, 0, 0));
+  } else {
+    btVector3 inertia(1, 1, 1);
+    const float m = rb->mass();
+    if (b->children.empty())
+      inertia = btVector3(m, m, m) * (1.0f / 6.0f);
+    else
+      b->compound->calculateLocalInertia(m, inertia);
+    body->setMassProps(m, inertia);  // also sets or clears the static flag
+  }
+  int flags = body->getCollisionFlags();
+  if (b->kinematic)
+    flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  else
+    flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
+  body->setCollisionFlags(flags);
+  body->updateInertiaTensor();
+  const RigidbodyConstraints c = rb->constraints();
+  auto factor = [&](RigidbodyConstraints x, RigidbodyConstraints y, RigidbodyConstraints z) {
+    return btVector3(HasConstraint(c, x) ? 0 : 1, HasConstraint(c, y) ? 0 : 1, HasConstraint(c, z) ? 0 : 1);
+  };
+  body->setLinearFactor(factor(RigidbodyConstraints::FreezePositionX, RigidbodyConstraints::FreezePositionY,
+                               RigidbodyConstraints::FreezePositionZ));
+  body->setAngularFactor(factor(RigidbodyConstraints::FreezeRotationX, RigidbodyConstraints::FreezeRotationY,
+                                RigidbodyConstraints::FreezeRotationZ));
+  body->setDamping(DragToDamping(rb->drag()), DragToDamping(rb->angularDrag()));
+  body->setGravity(rb->useGravity() && !b->kinematic ? ToBt(gravity_) : btVector3(0, 0, 0));
+  float friction = 0.6f, bounce = 0;
+  int combine = 0;
+  if (!b->children.empty()) {
+    const Collider* first = b->children.front()->collider;
+    friction = first->friction();
+    bounce = first->bounciness();
+    combine = CombineIndex(first);
+  }
+  body->setFriction(friction);
+  body->setRestitution(bounce);
+  body->setUserIndex(combine);
+}
+
+// ---------------------------------------------------------------- placement
+
+void World::ComputeLocal(ColliderNode* n, btTransform& local) const {
+  Transform* bt = n->body->rb->transform();
+  const Quat inv = glm::inverse(bt->rotation());
+  const Vec3 p = inv * (n->world.position - bt->position());
+  const Quat r = glm::normalize(inv * n->world.rotation);
+  local = btTransform(ToBt(r), ToBt(p));
+}
+
+void World::Resolve(ColliderNode* n) {
+  BodyNode* want = FindBody(n->collider);
+  const bool trig = n->collider->isTrigger();
+  if (n->placed && want == n->body && trig == n->trigger) {
+    UpdateCollider(n);
+    return;
+  }
+  if (n->placed) Unplace(n);
+  n->body = want;
+  n->trigger = trig;
+  Place(n);
+}
+
+void World::Place(ColliderNode* n) {
+  WorldShape& ws = n->world;
+  ws.kind = n->collider->kind();
+  n->collider->ComputeWorldShapeInternal(ws.position, ws.rotation, ws.dims);
+  n->shape = MakeBulletShape(ws);
+  n->info = {this, n, n->body};
+  if (n->body && !n->trigger) {
+    ComputeLocal(n, n->local);
+    n->body->children.push_back(n);
+    n->inCompound = true;
+    QueueBody(n->body, true, false);
+  } else {
+    if (!n->object) n->object = std::make_unique<btCollisionObject>();
+    btCollisionObject* o = n->object.get();
+    o->setCollisionShape(n->shape.get());
+    o->setUserPointer(&n->info);
+    int flags = n->body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (n->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    o->setCollisionFlags(flags);
+    btTransform t(ToBt(ws.rotation), ToBt(ws.position));
+    o->setWorldTransform(t);
+    o->setInterpolationWorldTransform(t);
+    o->setFriction(n->collider->friction());
+    o->setRestitution(n->collider->bounciness());
+    o->setUserIndex(CombineIndex(n->collider));
+    dynamics_->addCollisionObject(o, 1, -1);
+    // Static objects stay asleep so the world never revisits them; a trigger riding a body is awake.
+    o->forceActivationState(n->body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    if (n->body) n->body->triggers.push_back(n);
+  }
+  n->placed = true;
+}
+
+void World::Unplace(ColliderNode* n) {
+  if (n->inCompound) {
+    auto& ch = n->body->children;
+    ch.erase(std::remove(ch.begin(), ch.end(), n), ch.end());
+    n->body->retired.push_back(std::move(n->shape));
+    QueueBody(n->body, true, false);
+    n->inCompound = false;
+  } else if (n->object) {
+    dynamics_->removeCollisionObject(n->object.get());
+    if (n->body) {
+      auto& tr = n->body->triggers;
+      tr.erase(std::remove(tr.begin(), tr.end(), n), tr.end());
+    }
+  }
+  n->placed = false;
+}
+
+void World::CleanPairs(btCollisionObject* o) {
+  if (o->getBroadphaseHandle())
+    broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), dispatcher_.get());
+}
+
+void World::UpdateCollider(ColliderNode* n) {
+  WorldShape ws;
+  ws.kind = n->collider->kind();
+  n->collider->ComputeWorldShapeInternal(ws.position, ws.rotation, ws.dims);
+  const bool dimsChanged = !SameDims(ws, n->world);
+  n->world = ws;
+  if (n->inCompound) {
+    if (n == n->body->children.front()) {
+      btRigidBody* body = n->body->body.get();
+      body->setFriction(n->collider->friction());
+      body->setRestitution(n->collider->bounciness());
+      body->setUserIndex(CombineIndex(n->collider));
+    }
+    btTransform local;
+    ComputeLocal(n, local);
+    if (dimsChanged) {
+      n->body->retired.push_back(std::move(n->shape));
+      n->shape = MakeBulletShape(ws);
+      n->local = local;
+      QueueBody(n->body, true, false);
+    } else if (!SameTransform(local, n->local)) {
+      n->local = local;
+      if (!n->body->compoundDirty) {
+        auto& ch = n->body->children;
+        const int index = static_cast<int>(std::find(ch.begin(), ch.end(), n) - ch.begin());
+        n->body->compound->updateChildTransform(index, local, true);
+      }
+      QueueBody(n->body, false, false);
+    }
+    return;
+  }
+  btCollisionObject* o = n->object.get();
+  if (dimsChanged) {
+    n->shape = MakeBulletShape(ws);
+    o->setCollisionShape(n->shape.get());
+    CleanPairs(o);
+  }
+  btTransform t(ToBt(ws.rotation), ToBt(ws.position));
+  o->setWorldTransform(t);
+  o->setInterpolationWorldTransform(t);
+  o->setFriction(n->collider->friction());
+  o->setRestitution(n->collider->bounciness());
+  o->setUserIndex(CombineIndex(n->collider));
+  dynamics_->updateSingleAabb(o);
+}
+
+void World::RebuildCompound(BodyNode* b) {
+  btCompoundShape* cs = b->compound.get();
+  while (cs->getNumChildShapes() > 0) cs->removeChildShapeByIndex(cs->getNumChildShapes() - 1);
+  for (ColliderNode* n : b->children) {
+    if (!n->shape) n->shape = MakeBulletShape(n->world);
+    cs->addChildShape(n->local, n->shape.get());
+  }
+  b->body->setCollisionShape(b->children.empty() ? static_cast<btCollisionShape*>(&b->empty) : cs);
+  b->retired.clear();
+  ApplyBodyProperties(b);
+  CleanPairs(b->body.get());
+  b->compoundDirty = false;
+}
+
+void World::SetBodyPoseFromTransform(BodyNode* b, bool teleport) {
+  Transform* t = b->rb->transform();
+  btTransform pose(ToBt(t->rotation()), ToBt(t->position()));
+  if (b->kinematic && !teleport) {
+    b->body->setWorldTransform(pose);  // the step derives the push velocity from the move
+  } else {
+    b->body->setCenterOfMassTransform(pose);
+    b->body->setInterpolationWorldTransform(pose);
+  }
+}
+
+void World::UpdateBody(BodyNode* b) {
+  if (b->compoundDirty) RebuildCompound(b);
+  if (b->poseDirty && b->rb->transform()->versionInternal() != b->writtenVersion)
+    SetBodyPoseFromTransform(b, !b->kinematic);
+  b->poseDirty = false;
+  if (b->body->getBroadphaseHandle()) dynamics_->updateSingleAabb(b->body.get());
+}
+
+void World::MarkObjectChanged(GameObject* g) {
+  for (auto& comp : g->components()) {
+    if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+      if (ColliderNode* n = c->nodeInternal(); n && n->info.world == this) QueueResolve(n);
+    } else if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) {
+      if (BodyNode* b = rb->nodeInternal(); b && b->info.world == this) QueueBody(b, false, true);
+    }
+  }
+}
+
+void World::Sync() {
+  if (syncing_) return;
+  syncing_ = true;
+  for (auto& r : engine_->TakeChangedTransformsInternal())
+    if (Transform* t = r.get())
+      if (t->gameObject() && !t->gameObject()->destroyed()) MarkObjectChanged(t->gameObject());
+  // Colliders first (they may join or leave compounds), then the bodies they changed.
+  while (!resolveQueue_.empty()) {
+    auto queue = std::move(resolveQueue_);
+    resolveQueue_.clear();
+    for (auto& r : queue)
+      if (Collider* c = r.get())
+        if (ColliderNode* n = c->nodeInternal(); n && n->info.world == this && n->resolveQueued) {
+          n->resolveQueued = false;
+          Resolve(n);
+        }
+  }
+  auto bodies = std::move(bodyQueue_);
+  bodyQueue_.clear();
+  for (auto& r : bodies)
+    if (Rigidbody* rb = r.get())
+      if (BodyNode* b = rb->nodeInternal(); b && b->info.world == this && b->queued) {
+        b->queued = false;
+        UpdateBody(b);
+      }
+  syncing_ = false;
+}
+
+// ---------------------------------------------------------------- step
+
+void World::ApplyPendingForces() {
+  for (BodyNode* b : bodies_) {
+    auto& p = b->rb->pendingInternal();
+    if (!b->kinematic) {
+      btRigidBody* body = b->body.get();
+      body->applyCentralForce(ToBt(p.force));
+      body->applyTorque(ToBt(p.torque));
+      body->applyCentralImpulse(ToBt(p.impulse + p.velocityChange * b->rb->mass()));
+      body->applyTorqueImpulse(ToBt(p.angularImpulse));
+      body->setAngularVelocity(body->getAngularVelocity() + ToBt(p.angularVelocityChange) * body->getAngularFactor());
+    }
+    p = {};
+  }
+}
+
+void World::WriteBack() {
+  for (BodyNode* b : bodies_) {
+    if (b->kinematic) continue;
+    const btTransform& t = b->body->getWorldTransform();
+    Transform* tr = b->rb->transform();
+    tr->SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
+    b->writtenVersion = tr->versionInternal();
+    dynamics_->updateSingleAabb(b->body.get());
+  }
+}
+
+void World::Step(float dt) {
+  if (dt <= 0) return;
+  Sync();
+  ApplyPendingForces();
+  dynamics_->stepSimulation(dt, 0);
+  WriteBack();
+  UpdateTriggers();
+}
+
+void World::PurgePairs(std::uint64_t id) {
+  pairs_.erase(
+      std::remove_if(pairs_.begin(), pairs_.end(), [id](const TriggerPair& p) { return p.a == id || p.b == id; }),
+      pairs_.end());
+}
+
+void World::UpdateTriggers() {
+  std::vector<TriggerPair> now;
+  const int count = dispatcher_->getNumManifolds();
+  for (int i = 0; i < count; ++i) {
+    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    const ObjectInfo* ia = InfoOf(m->getBody0());
+    const ObjectInfo* ib = InfoOf(m->getBody1());
+    if (!ia || !ib) continue;
+    const bool ta = ia->collider && ia->collider->trigger;
+    const bool tb = ib->collider && ib->collider->trigger;
+    if (!ta && !tb) continue;
+    for (int k = 0; k < m->getNumContacts(); ++k) {
+      const btManifoldPoint& pt = m->getContactPoint(k);
+      if (pt.getDistance() > 0) continue;  // close, not overlapping
+      auto side = [](const ObjectInfo* info, int index) -> ColliderNode* {
+        if (info->collider) return info->collider;
+        auto& ch = info->body->children;
+        return index >= 0 && index < static_cast<int>(ch.size()) ? ch[static_cast<size_t>(index)] : nullptr;
+      };
+      ColliderNode* a = side(ia, pt.m_index0);
+      ColliderNode* b = side(ib, pt.m_index1);
+      if (!a || !b || a == b) continue;
+      if (a->id > b->id) std::swap(a, b);
+      now.push_back({a->id, b->id, a->collider, b->collider});
+    }
+  }
+  std::sort(now.begin(), now.end());
+  now.erase(std::unique(now.begin(), now.end()), now.end());
+
+  std::vector<TriggerPair> exits, enters;
+  std::set_difference(pairs_.begin(), pairs_.end(), now.begin(), now.end(), std::back_inserter(exits));
+  std::set_difference(now.begin(), now.end(), pairs_.begin(), pairs_.end(), std::back_inserter(enters));
+  pairs_ = std::move(now);
+  if (exits.empty() && enters.empty()) return;
+
+  // Callbacks may disable, destroy or create colliders: every call re-checks that both sides are
+  // still the colliders the pair was made of.
+  auto valid = [](const Ref<Collider>& c, std::uint64_t id) {
+    Collider* p = c.get();
+    return p && p->nodeInternal() && p->nodeInternal()->id == id;
+  };
+  auto deliver = [&](const TriggerPair& p, bool enter) {
+    auto sendTo = [&](const Ref<Collider>& self, std::uint64_t selfId, const Ref<Collider>& other,
+                      std::uint64_t otherId) {
+      if (!valid(self, selfId) || !valid(other, otherId)) return;
+      std::vector<GameObject*> objects{self->gameObject()};
+      if (Rigidbody* rb = self->attachedRigidbody(); rb && rb->gameObject() != self->gameObject())
+        objects.push_back(rb->gameObject());
+      std::vector<Ref<Component>> receivers;
+      for (GameObject* g : objects)
+        for (auto& c : g->components()) receivers.emplace_back(c.get());
+      for (auto& r : receivers) {
+        Component* c = r.get();
+        if (!c || c->destroyed()) continue;
+        Collider* o = other.get();
+        if (!o) return;
+        if (enter)
+          c->OnTriggerEnter(o);
+        else
+          c->OnTriggerExit(o);
+      }
+    };
+    sendTo(p.ca, p.a, p.cb, p.b);
+    sendTo(p.cb, p.b, p.ca, p.a);
+  };
+  for (auto& p : exits) deliver(p, false);
+  for (auto& p : enters) deliver(p, true);
+}
+
+}  // namespace engine::physics_internal
