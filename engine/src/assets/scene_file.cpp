@@ -48,7 +48,8 @@ class Reader final : public LoadContext {
       try {
         tpl = LoadTemplate(path);
       } catch (const LoadError& e) {
-        Fail(parentPath + "/" + (name.empty() ? path : name), "", "template", e.what());
+        const std::string self = name.empty() ? path : name;
+        Fail(parentPath.empty() ? self : parentPath + "/" + self, "", "template", e.what());
       }
       CloneContext ctx;
       go.reset(engine_->CloneTreeInternal(tpl, ctx));
