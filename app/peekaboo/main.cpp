@@ -4,8 +4,12 @@
 #include <string>
 
 #include "engine/assets/resources.hpp"
+#include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "engine/platform/app.hpp"
+#include "engine/platform/device.hpp"
+#include "engine/render/render_system.hpp"
 #ifdef PEEKABOO_HAS_GAME
 #include "game/boot.hpp"
 #endif
@@ -19,6 +23,10 @@ struct Options {
   unsigned long long seed = 1;
   std::string dataDir;
   float frameTime = 1.0f / 60.0f;
+  bool frameTimeSet = false;
+  std::string screenshot;  // write frame N of --frames N here (offscreen GL)
+  std::string scene;       // first scene instead of Main
+  int windowHeight = 0;
 };
 
 void PrintHelp() {
@@ -31,6 +39,10 @@ void PrintHelp() {
       "  --data-dir DIR        folder of the save file prefs.json\n"
       "                        (default: $XDG_DATA_HOME/peekaboo-house or ~/.local/share/peekaboo-house)\n"
       "  --frame-time SECONDS  length of one headless frame (default 1/60)\n"
+      "  --screenshot PATH     render offscreen (no display needed) and write the last frame\n"
+      "                        of --frames N (default 30) to PATH as a PNG\n"
+      "  --scene NAME          start with resources/Scenes/NAME.json instead of Main (e.g. Demo)\n"
+      "  --window-height PX    height of the window (default: most of the desktop)\n"
       "  --help                this text");
 }
 
@@ -67,6 +79,13 @@ bool Parse(int argc, char** argv, Options& o) {
         o.dataDir = next("--data-dir");
       } else if (a == "--frame-time") {
         o.frameTime = std::stof(next("--frame-time"));
+        o.frameTimeSet = true;
+      } else if (a == "--screenshot") {
+        o.screenshot = next("--screenshot");
+      } else if (a == "--scene") {
+        o.scene = next("--scene");
+      } else if (a == "--window-height") {
+        o.windowHeight = std::stoi(next("--window-height"));
       } else {
         std::fprintf(stderr, "peekaboo: unknown option %s (see --help)\n", a.c_str());
         return false;
@@ -79,25 +98,91 @@ bool Parse(int argc, char** argv, Options& o) {
   return true;
 }
 
+bool HasDisplay() {
+  const char* d = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (d && *d) || (w && *w);
+}
+
+void LoadFirstScene(engine::Engine& e, const Options& o) {
+  const std::string name = o.scene.empty() ? "Main" : o.scene;
+  if (!e.resources().ResolveFile("Scenes/" + name, {".json"}).empty()) {
+    if (!e.LoadScene(name))
+      std::fprintf(stderr, "peekaboo: scene %s could not be loaded (see the log)\n", name.c_str());
+  } else {
+    if (!o.scene.empty()) std::fprintf(stderr, "peekaboo: no scene %s under resources/Scenes\n", name.c_str());
+    e.CreateScene(name);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o;
   if (!Parse(argc, argv, o)) return 2;
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+  const bool shot = !o.screenshot.empty();
+  bool windowed = !o.headless && !shot;
+  if (windowed && !HasDisplay()) {
+    std::fprintf(stderr, "peekaboo: no display; running headless (see --help)\n");
+    windowed = false;
+    o.headless = true;
+  }
+  // Offscreen pictures need no X server: SDL's offscreen driver gives GL through EGL.
+  if (shot && !HasDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
   engine::EngineConfig cfg;
   cfg.dataDir = o.dataDir;
   cfg.seed = o.seed;
   engine::Engine e(cfg);
+
+  engine::Application app(e);
+  if (windowed) {
+    engine::AppOptions ao;
+    ao.windowHeight = o.windowHeight;
+    ao.windowWidth = o.windowHeight > 0 ? o.windowHeight * e.screenWidth() / e.screenHeight() : 0;
+    ao.maxFrames = o.frames;
+    if (o.frameTimeSet) ao.fixedFrameTime = o.frameTime;
+    if (!app.Open(ao)) {
+      std::fprintf(stderr, "peekaboo: no window could be opened; running headless\n");
+      windowed = false;
+      o.headless = true;
+    }
+  }
+  if (windowed) {
+    engine::AudioSystem::Install(e, engine::AudioBackendKind::SdlMixer);
+    // Music waits while the window is in the background.
+    engine::Application::onFocusChanged().Add([&e](bool focused) { engine::AudioSystem::Of(e).SetPaused(!focused); });
+  } else {
+    engine::AudioSystem::Install(e, engine::AudioBackendKind::Null);
+    engine::RenderOptions ro;
+    ro.kind = shot ? engine::RenderBackendKind::Gl : engine::RenderBackendKind::Null;
+    engine::RenderSystem::Install(e, ro);
+  }
 #ifdef PEEKABOO_HAS_GAME
   game::Boot(e);  // the publisher hub exists before the first scene
 #endif
-  if (!e.resources().ResolveFile("Scenes/Main", {".json"}).empty())
-    e.LoadScene("Main");
-  else
-    e.CreateScene("Main");
-  int frames = o.frames >= 0 ? o.frames : 600;
+  LoadFirstScene(e, o);
+
+  if (windowed) {
+    app.Run();
+    return 0;
+  }
+  int frames = o.frames >= 0 ? o.frames : (shot ? 30 : 600);
   for (int i = 0; i < frames && !e.quitRequested(); ++i) e.Frame(o.frameTime);
+  int rc = 0;
+  if (shot) {
+    auto* rs = engine::RenderSystem::Get();
+    if (!rs || !rs->isGl()) {
+      std::fprintf(stderr, "peekaboo: no GL for --screenshot\n");
+      rc = 1;
+    } else if (!rs->SaveScreenshot(o.screenshot)) {
+      rc = 1;
+    } else {
+      std::printf("peekaboo: wrote %s (%dx%d, frame %d, %d draw calls)\n", o.screenshot.c_str(), e.screenWidth(),
+                  e.screenHeight(), frames, rs->lastStats().drawCalls);
+    }
+  }
   e.Shutdown();
-  return 0;
+  return rc;
 }
