@@ -4,13 +4,21 @@
 
 #include "engine/core/handle.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/core/timers.hpp"
 #include "game/core/amenu.hpp"
+
+namespace engine::ui {
+class Image;
+}
 
 namespace game {
 
 /// Full-screen overlay that covers map swaps. Opaque from its first frame; fades every image among
-/// its active descendants over FADE_TIME seconds of game time. A new fade completes the running one
-/// at once (its images jump to that fade's end value) and starts from there.
+/// its active descendants linearly over FADE_TIME seconds of game time. A new fade completes the
+/// running one at once (its images jump to that fade's end value) and starts from there; its
+/// continuation is a separate timed callback, so an interrupted fade's continuation still runs.
+/// Exception: a Display cancels the deactivation still pending from an earlier Hide, so a Display
+/// right after a Hide keeps the overlay up and runs its own continuation.
 class LoadingScreen : public AMenu {
  public:
   static inline engine::Ref<LoadingScreen> Instance;
@@ -25,7 +33,10 @@ class LoadingScreen : public AMenu {
   void Awake() override;
 
  private:
-  void Fade(float alpha, float duration, std::function<void()> then);
+  engine::TimerHandle Fade(float alpha, float duration, std::function<void()> then);
+  static void SetAlpha(engine::ui::Image* image, float alpha);
+
+  engine::TimerHandle _pendingHide;
 };
 
 }  // namespace game

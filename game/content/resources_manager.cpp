@@ -3,10 +3,7 @@
 #include "engine/core/random.hpp"
 #include "game/content/skin.hpp"
 #include "game/level/map.hpp"
-#if __has_include("game/persistence/data_manager.hpp")
 #include "game/persistence/data_manager.hpp"
-#define PEEKABOO_HAS_DATA_MANAGER 1
-#endif
 #if __has_include("game/level/kid.hpp")
 #include "game/level/kid.hpp"
 #define PEEKABOO_HAS_KID 1
@@ -48,13 +45,11 @@ Kid* ResourcesManager::GetKidFromId(int id) {
 
 Skin* ResourcesManager::GetSkin() {
   if (skins.empty()) return nullptr;
-#ifdef PEEKABOO_HAS_DATA_MANAGER
   if (DataManager* d = dataManager()) {
     const std::string saved = d->GetSkin();
     for (Skin* s : skins)
       if (s->label == saved) return s;
   }
-#endif
   return skins.front();
 }
 
@@ -63,9 +58,7 @@ Map* ResourcesManager::GetMap() {
   if (_maps.empty()) return nullptr;
   const int n = static_cast<int>(_maps.size());
   int level = 1;
-#ifdef PEEKABOO_HAS_DATA_MANAGER
   if (DataManager* d = dataManager()) level = d->GetLevel();
-#endif
   int index;
   if (level - 1 < n)
     index = ((level - 1) % n + n) % n;

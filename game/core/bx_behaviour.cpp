@@ -6,12 +6,9 @@
 #include "game/content/resources_manager.hpp"
 #include "game/core/bx_manager.hpp"
 #include "game/core/game.hpp"
+#include "game/persistence/data_manager.hpp"
 #include "game/seeker/cam.hpp"
 #include "game/seeker/player.hpp"
-#if __has_include("game/persistence/data_manager.hpp")
-#include "game/persistence/data_manager.hpp"
-#define PEEKABOO_HAS_DATA_MANAGER 1
-#endif
 
 namespace game {
 
@@ -35,9 +32,7 @@ void BXBehaviour::DiscoverReferences() {
   if (!scene) return;
   for (engine::GameObject* root : scene->GetRootGameObjects()) {
     FillFrom(GAME, root);
-#ifdef PEEKABOO_HAS_DATA_MANAGER
     FillFrom(DATAMANAGER, root);
-#endif
     FillFrom(RESOURCESMANAGER, root);
     FillFrom(PLAYER, root);
     FillFrom(CAM, root);

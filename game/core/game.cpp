@@ -1,17 +1,49 @@
 #include "game/core/game.hpp"
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/random.hpp"
+#include "engine/core/transform.hpp"
 #include "game/content/asset_dictionnary.hpp"
 #include "game/content/loading_screen.hpp"
+#include "game/content/resources_manager.hpp"
 #include "game/content/scene_loader.hpp"
 #include "game/core/amenu.hpp"
+#include "game/core/bx_manager.hpp"
 #include "game/level/map.hpp"
+#include "game/persistence/data_manager.hpp"
+#include "game/seeker/character.hpp"
+#include "game/seeker/player.hpp"
+#if __has_include("game/services/ads_manager.hpp")
+#include "game/services/ads_manager.hpp"
+#define PEEKABOO_HAS_ADS_MANAGER 1
+#endif
 
 namespace game {
 
 ENGINE_REGISTER_COMPONENT(Game, "Game");
+
+namespace {
+/// "Map12" → 12: the second piece of the name split at each letter "p"; -1 when it is not a number.
+int MapIndexFromName(const std::string& name) {
+  std::vector<std::string> pieces(1);
+  for (char c : name)
+    if (c == 'p')
+      pieces.emplace_back();
+    else
+      pieces.back() += c;
+  if (pieces.size() < 2 || pieces[1].empty()) return -1;
+  char* end = nullptr;
+  const long v = std::strtol(pieces[1].c_str(), &end, 10);
+  if (*end != '\0') return -1;
+  return static_cast<int>(v);
+}
+}  // namespace
 
 Game::Game() = default;
 Game::~Game() = default;
@@ -35,7 +67,13 @@ void Game::Awake() {
 }
 
 void Game::Start() {
-  SetState(States::Home);
+#ifdef PEEKABOO_HAS_ADS_MANAGER
+  if (BXManager* hub = bxManager(); hub && hub->adsManager) hub->adsManager->delayInterstitialOverride = 20;
+#endif
+  if (Game* g = game())
+    g->SetState(States::Home);
+  else
+    SetState(States::Home);
 }
 
 void Game::SetState(States value) {
@@ -43,22 +81,129 @@ void Game::SetState(States value) {
   _state = value;
   GameState = value;
   onStateChange.Invoke(value);
+
+  BXManager* hub = bxManager();
+  DataManager* data = dataManager();
+  switch (value) {
+    case States::Home:
+      HideAllMenus();
+      if (menuHome) menuHome->Display();
+      Reset();
+      if (menuHome) menuHome->Init();
+      break;
+    case States::Playing: {
+      if (hub) hub->OnGameStarted(data ? data->GetLevel() : DataManager::DEFAULT_LEVEL);
+      HideAllMenus();
+      if (menuGame) menuGame->Display();
+      Game* g = game() ? game() : this;
+      if (!g->map) {
+        engine::Log::Error("[Game] Playing without a map: the map index is not saved");
+        break;
+      }
+      const std::string& name = g->map->gameObject()->name;
+      const int index = MapIndexFromName(name);
+      if (index < 0)
+        engine::Log::Error("[Game] the map object '" + name + "' is not named \"Map\" + its index");
+      else if (data)
+        data->SetMapID(index);
+      break;
+    }
+    case States::Lose:
+      if (hub) hub->OnGameFinished(false, 0);
+      HideAllMenus();
+      if (menuLose) menuLose->Display();
+      break;
+    case States::Win:
+      if (ResourcesManager* res = resourcesManager()) res->mapLast.reset();
+      if (hub) hub->OnGameFinished(true, 0);
+      if (data) data->NextLevel();
+      HideAllMenus();
+      if (menuWin) menuWin->Display();
+      if (data) data->ResetKidsHuge();
+      break;
+    case States::None:
+    case States::Ardoise: break;
+  }
 }
 
-void Game::Reset() {}
-void Game::LoadMapFromIndex(int id) {
-  (void)id;
+void Game::HideAllMenus() {
+  for (AMenu* m : {menuHome.get(), menuGame.get(), menuLose.get(), menuWin.get()})
+    if (m) m->Hide();
 }
-int Game::GetMapIndex() {
-  return 0;
+
+void Game::EmptyTrash() {
+  if (!trash) return;
+  for (int i = 0; i < trash->childCount(); ++i) engine::Destroy(trash->GetChild(i)->gameObject());
 }
-void Game::HideAllMenus() {}
-void Game::EmptyTrash() {}
+
 void Game::SetPlayerGravity(bool on) {
-  (void)on;
+  if (Player* p = player(); p && p->character) p->character->SetGravity(on);
 }
+
+void Game::Reset() {
+  EmptyTrash();
+  SetPlayerGravity(false);
+  DataManager* data = dataManager();
+  if (data && data->IsForceMap() && data->HasKidHugeKey()) {
+    LoadMapFromIndex(data->GetMapID());
+    return;
+  }
+  LoadMapBehindScreen(-1);
+}
+
+void Game::LoadMapFromIndex(int id) {
+  EmptyTrash();
+  SetPlayerGravity(false);
+  if (DataManager* data = dataManager()) {
+    data->SetForceMap(true);
+    data->SetMapID(id);
+  }
+  LoadMapBehindScreen(id);
+}
+
 void Game::LoadMapBehindScreen(int index) {
-  (void)index;
+  engine::Ref<Game> self(this);
+  auto whenCovered = [self, index] {
+    Game* g = self.get();
+    if (!g || !g->_sceneLoader) return;
+    g->_sceneLoader->UnLoadCurrentScene();
+    // The level's map is chosen only now, behind the covered screen.
+    const int chosen = index >= 0 ? index : g->GetMapIndex();
+    g->_sceneLoader->LoadScene(
+        "Map" + std::to_string(chosen),
+        [self](bool done) {
+          Game* game = self.get();
+          if (!done || !game) return;
+          game->SetPlayerGravity(true);
+          if (game->loadingScreen) game->loadingScreen->Hide();
+        },
+        true);
+  };
+  if (loadingScreen)
+    loadingScreen->Display(whenCovered);
+  else
+    whenCovered();  // nothing to fade: swap at once
+}
+
+int Game::GetMapIndex() {
+  const int n = _sceneLoader ? static_cast<int>(_sceneLoader->GetSceneNames().size()) : 0;
+  if (n <= 0) {
+    engine::Log::Error("[Game] the map catalogue is empty");
+    return 0;
+  }
+  DataManager* data = dataManager();
+  const int level = data ? data->GetLevel() : DataManager::DEFAULT_LEVEL;
+  if (level - 1 < n) return ((level - 1) % n + n) % n;
+  if (!data || !data->HasKidHugeKey()) {
+    // Past the last map the first two maps (the tutorial houses) never come back; with no map
+    // beyond them the range [2, n) is empty, so the last map is replayed instead.
+    if (n <= 2) return n - 1;
+    return engine::Random::RangeInt(2, n);
+  }
+  const int saved = data->GetMapID();
+  if (saved < n) return saved;
+  data->ResetKidsHuge();
+  return n - 1;
 }
 
 }  // namespace game

@@ -1,0 +1,83 @@
+// Numbered series, folders, JSON text and the gated log of the resource tables.
+#include "game/content/resources_manager.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/core/game_object.hpp"
+#include "game/content/skin.hpp"
+#include "game/core/bx_config.hpp"
+#include "game/core/bx_manager.hpp"
+#include "game/core/spine_world.hpp"
+#include "game/level/map.hpp"
+#include "game/persistence/data_manager.hpp"
+
+using game::ResourcesManager;
+using spine_test::World;
+
+namespace {
+struct Tables : World {
+  explicit Tables(int activeLogs = 0) : World("content/res") {
+    Boot();
+    game::BXManager::instance->bxConfig->activeLogs = activeLogs;
+    engine->LoadScene("Tables");
+    res = engine->FindObjectOfType<ResourcesManager>();
+    data = engine->activeScene()->GetRootGameObjects().front()->AddComponent<game::DataManager>();
+  }
+  ResourcesManager* res = nullptr;
+  game::DataManager* data = nullptr;
+};
+}  // namespace
+
+TEST(ResourcesManager, SeriesStopAtTheFirstGap) {
+  Tables t;
+  ASSERT_TRUE(t.res);
+  ASSERT_EQ(t.res->skins.size(), 3u) << "Skin3 is missing, so Skin4 is never reached";
+  EXPECT_EQ(t.res->skins[2]->label, "Ninja");
+  EXPECT_EQ(t.res->maps().size(), 2u);
+}
+
+TEST(ResourcesManager, UnknownSavedSkinFallsBackToSkinZero) {
+  Tables t;
+  t.data->SetSkin("Robot");
+  EXPECT_EQ(t.res->GetSkin()->label, "Robot");
+  t.data->SetSkin("RemovedLongAgo");
+  EXPECT_EQ(t.res->GetSkin(), t.res->skins.front());
+}
+
+TEST(ResourcesManager, LoadLogIsSilentUnlessTheCategoryIsOn) {
+  {
+    Tables t(0);
+    EXPECT_FALSE(t.log.Contains("[Sundrel - Ressource Loader] "));
+  }
+  {
+    Tables t(game::SDAds);
+    EXPECT_FALSE(t.log.Contains("[Sundrel - Ressource Loader] ")) << "another category only";
+  }
+  Tables t(game::SDResourceLoad | game::SDAds);
+  EXPECT_TRUE(t.log.Contains("[Sundrel - Ressource Loader] [Skins/Skin] : 3 Skin load !"));
+  EXPECT_TRUE(t.log.Contains("[Sundrel - Ressource Loader] [Maps/Map] : 2 Map load !"));
+}
+
+TEST(ResourcesManager, FoldersAndJsonText) {
+  Tables t;
+  auto skins = t.res->LoadDictionary<game::Skin>("Skins");
+  ASSERT_EQ(skins.size(), 4u) << "a folder has no gaps; objects without a Skin are left out";
+  EXPECT_EQ(skins["Skin4"]->label, "Lost");
+  auto table = t.res->LoadJson<nlohmann::json>("Data/table");
+  ASSERT_TRUE(table);
+  EXPECT_EQ((*table)["rows"], 3);
+  EXPECT_FALSE(t.res->LoadJson<nlohmann::json>("Data/none"));
+  EXPECT_TRUE(t.log.Contains("[JSON]: Data/none not found !"));
+}
+
+TEST(ResourcesManager, GetMapFollowsTheLevelAndKeepsItsChoice) {
+  Tables t;
+  EXPECT_EQ(t.res->GetMap()->gameObject()->name, "Map0");
+  t.data->NextLevel();
+  EXPECT_EQ(t.res->GetMap()->gameObject()->name, "Map0") << "kept until a win clears it";
+  t.res->mapLast.reset();
+  EXPECT_EQ(t.res->GetMap()->gameObject()->name, "Map1");
+}
