@@ -1,16 +1,19 @@
 // Renders small scenes offscreen and checks colours sampled where things must be.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/input/input.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/outline.hpp"
 #include "engine/render/render_settings.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/ui/ui_system.hpp"
 
 using namespace engine;
 
@@ -77,6 +80,183 @@ TEST_F(RenderFixture, BoxInFrontOfCameraShowsItsColourOverTheBackground) {
   ASSERT_EQ(img.height, 320);
   ExpectNear(img.AtScreen(80, 160), {1, 0, 0, 1}, 0.05f, "centre: the box");
   ExpectNear(img.AtScreen(5, 5), {0, 0, 1, 1}, 0.05f, "corner: the background");
+}
+
+// Colour helpers for tolerant checks.
+float Green(const Color& c) {
+  return c.g - std::max(c.r, c.b);
+}
+
+TEST_F(RenderFixture, LightsAndAmbientShadeSurfaces) {
+  ASSERT_TRUE(rs->isGl());
+  RenderSettings::SetAmbientSkyColor({0.2f, 0.2f, 0.2f, 1});
+  RenderSettings::SetAmbientEquatorColor({0.2f, 0.2f, 0.2f, 1});
+  RenderSettings::SetAmbientGroundColor({0.2f, 0.2f, 0.2f, 1});
+  Box("White", {0, 0, 5}, {2, 2, 1}, Color::White());
+  GameObject* sun = e.CreateObject("Sun");
+  sun->transform()->SetEulerAngles({0, 0, 0});  // shines along +z, straight onto the box's front
+  auto* light = sun->AddComponent<Light>();
+  light->intensity = 0.6f;
+  Color lit = Shot().AtScreen(80, 160);
+  EXPECT_NEAR(lit.r, 0.8f, 0.05f) << "ambient 0.2 + light 0.6";
+  light->SetEnabled(false);
+  Color dark = Shot().AtScreen(80, 160);
+  EXPECT_NEAR(dark.r, 0.2f, 0.05f) << "a switched-off light gives nothing";
+  RenderSettings::SetAmbientSkyColor({0, 0, 0, 1});
+  RenderSettings::SetAmbientEquatorColor({0, 0, 0, 1});
+  RenderSettings::SetAmbientGroundColor({0, 0, 0, 1});
+  EXPECT_LT(Shot().AtScreen(80, 160).r, 0.02f) << "dark house";
+
+  // A point light out of range lights nothing; in range it does.
+  GameObject* lamp = e.CreateObject("Lamp");
+  lamp->transform()->SetPosition({0, 0, 2});
+  auto* point = lamp->AddComponent<Light>();
+  point->type = LightType::Point;
+  point->range = 1;
+  EXPECT_LT(Shot().AtScreen(80, 160).r, 0.02f);
+  point->range = 10;
+  EXPECT_GT(Shot().AtScreen(80, 160).r, 0.2f);
+}
+
+TEST_F(RenderFixture, EmissionGlowsInTheDarkAndTransparencyBlends) {
+  ASSERT_TRUE(rs->isGl());
+  RenderSettings::SetAmbientSkyColor({0, 0, 0, 1});
+  RenderSettings::SetAmbientEquatorColor({0, 0, 0, 1});
+  RenderSettings::SetAmbientGroundColor({0, 0, 0, 1});
+  cam->backgroundColor = {0, 0, 1, 1};
+  MeshRenderer* glow = Box("Glow", {0, 1, 5}, {1, 1, 1}, Color::Black());
+  glow->material.emission = {1, 1, 0, 1};
+  MeshRenderer* glass = Box("Glass", {0, -1, 5}, {1, 1, 1}, {1, 0, 0, 0.5f});
+  glass->material.unlit = true;
+  glass->material.transparent = true;
+  Image img = Shot();
+  Vec3 top = cam->WorldToScreenPoint({0, 1, 4.5f});
+  Vec3 bottom = cam->WorldToScreenPoint({0, -1, 4.5f});
+  ExpectNear(img.AtScreen(int(top.x), int(top.y)), {1, 1, 0, 1}, 0.05f, "emission");
+  ExpectNear(img.AtScreen(int(bottom.x), int(bottom.y)), {0.5f, 0, 0.5f, 1}, 0.06f, "half red over blue");
+}
+
+TEST_F(RenderFixture, OverlayOutlineShowsThroughAWallAndGoesWithItsComponent) {
+  ASSERT_TRUE(rs->isGl());
+  cam->gameObject()->AddComponent<OutlineRenderer>();  // fill 0.1, 4 passes, spreads 0.5/0.2, intensity 0.4
+  const Color wallColor{0.5f, 0.5f, 0.5f, 1};
+  Box("Wall", {0, 0, 4}, {3, 4, 0.2f}, wallColor);
+  MeshRenderer* kid = Box("Kid", {0, 0, 6}, {0.6f, 1.2f, 0.6f}, {1, 0, 0, 1});
+  auto* outline = kid->gameObject()->AddComponent<Outline>();
+  outline->ConstantOn({0, 1, 0, 1});
+  outline->SetOverlay(true);
+
+  // Just right of the kid's silhouette, on the wall in front of it.
+  Vec3 edge = cam->WorldToScreenPoint({0.3f, 0, 6});
+  Vec3 centre = cam->WorldToScreenPoint({0, 0, 6});
+  const int rimX = int(edge.x) + 2, y = int(edge.y);
+  Image img = Shot();
+  Color rim = img.AtScreen(rimX, y);
+  Color inside = img.AtScreen(int(centre.x), int(centre.y));
+  Color far = img.AtScreen(5, 160);
+  EXPECT_GT(Green(rim), 0.15f) << "glow beside the hidden kid: " << rim.r << "," << rim.g << "," << rim.b;
+  EXPECT_GT(Green(inside), 0.02f) << "faint fill over the wall where the kid is";
+  EXPECT_LT(inside.r, 0.6f) << "the kid itself stays hidden";
+  EXPECT_NEAR(Green(far), 0, 0.02f) << "no glow far from the kid";
+
+  // Not overlay: the hidden kid has no outline at all.
+  outline->SetOverlay(false);
+  EXPECT_NEAR(Green(Shot().AtScreen(rimX, y)), 0, 0.02f);
+
+  // Visible kid with a plain (depth-tested) outline: glow around it.
+  e.Find("Wall")->SetActive(false);
+  EXPECT_GT(Green(Shot().AtScreen(rimX, y)), 0.15f);
+
+  e.Destroy(outline);
+  e.Frame(1.0f / 60);
+  EXPECT_NEAR(Green(Shot().AtScreen(rimX, y)), 0, 0.02f) << "destroyed at run time: gone";
+}
+
+TEST_F(RenderFixture, TexturedQuadShowsThePictureTheRightWayUp) {
+  ASSERT_TRUE(rs->isGl());
+  // A 2 x 2 picture written into a resources folder of our own: red top row, blue bottom row.
+  std::string dir = ::testing::TempDir() + "render_tex";
+  std::string mk = "mkdir -p " + dir + "/Pics";
+  ASSERT_EQ(std::system(mk.c_str()), 0);
+  Image pic;
+  pic.width = pic.height = 2;
+  pic.rgba = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+  ASSERT_TRUE(WritePng(dir + "/Pics/rb.png", pic));
+  EngineConfig c = Config();
+  c.resourcesDir = dir;
+  Engine e2(c);
+  e2.CreateScene("T");
+  auto* rs2 = RenderSystem::Install(e2, {RenderBackendKind::Gl});
+  auto* cam2 = e2.CreateObject("Cam")->AddComponent<Camera>();
+  GameObject* q = e2.CreateObject("Quad");
+  q->transform()->SetPosition({0, 0, 2});
+  q->transform()->SetLocalScale({3, 3, 1});
+  auto* r = q->AddComponent<MeshRenderer>();
+  r->mesh = PrimitiveMesh::Quad;
+  r->material.texture = "Pics/rb";
+  r->material.unlit = true;
+  e2.Frame(1.0f / 60);
+  Image img;
+  ASSERT_TRUE(rs2->ReadPixels(img));
+  if (const char* d = std::getenv("PEEKABOO_SHOT_DIR")) WritePng(std::string(d) + "/tex.png", img);
+  Vec3 up = cam2->WorldToScreenPoint({0, 0.75f, 2});
+  Vec3 down = cam2->WorldToScreenPoint({0, -0.75f, 2});
+  ExpectNear(img.AtScreen(int(up.x), int(up.y)), {1, 0, 0, 1}, 0.1f, "top of the quad: top row");
+  ExpectNear(img.AtScreen(int(down.x), int(down.y)), {0, 0, 1, 1}, 0.1f, "bottom of the quad: bottom row");
+}
+
+TEST_F(RenderFixture, UiImagesTextsAndButtonStatesAreDrawnOverTheScene) {
+  ASSERT_TRUE(rs->isGl());
+  GameObject* canvasGo = e.CreateObject("Canvas");
+  canvasGo->AddComponent<ui::Canvas>();
+  auto makeRect = [&](const char* name, Transform* parent, Vec2 pos, Vec2 size) {
+    GameObject* g = e.CreateObject(name, parent);
+    auto* rt = g->AddComponent<ui::RectTransform>();
+    rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(pos);
+    return g;
+  };
+  // Reference 1248 x 2688 scaled onto 160 x 320.
+  GameObject* panel = makeRect("Panel", canvasGo->transform(), {0, 800}, {1000, 400});
+  panel->AddComponent<ui::Image>()->color = {0, 1, 0, 1};
+  GameObject* label = makeRect("Label", canvasGo->transform(), {0, 0}, {1200, 600});
+  auto* text = label->AddComponent<ui::Text>();
+  text->text = "HELLO";
+  text->fontSize = 300;
+  text->alignment = ui::TextAnchor::MiddleCenter;
+  GameObject* buttonGo = makeRect("Button", canvasGo->transform(), {0, -900}, {800, 400});
+  auto* img = buttonGo->AddComponent<ui::Image>();
+  img->color = {1, 1, 0, 1};
+  auto* button = buttonGo->AddComponent<ui::Button>();
+  button->fadeDuration = 0;
+
+  Image shot = Shot();
+  Vec2 panelC = panel->GetComponent<ui::RectTransform>()->screenRect().center();
+  ExpectNear(shot.AtScreen(int(panelC.x), int(panelC.y)), {0, 1, 0, 1}, 0.05f, "image");
+  ui::Rect tr = label->GetComponent<ui::RectTransform>()->screenRect();
+  int bright = 0;
+  for (int y = int(tr.min.y); y < int(tr.max.y); ++y)
+    for (int x = int(tr.min.x); x < int(tr.max.x); ++x)
+      if (shot.AtScreen(x, y).r > 0.8f) ++bright;
+  EXPECT_GT(bright, 40) << "white glyphs of the text";
+  Vec2 bc = buttonGo->GetComponent<ui::RectTransform>()->screenRect().center();
+  Color normal = shot.AtScreen(int(bc.x), int(bc.y));
+  ExpectNear(normal, {1, 1, 0, 1}, 0.05f, "button, normal");
+
+  Input::Of(e).Down(1, bc);
+  e.Frame(1.0f / 60);
+  Color pressed = Shot().AtScreen(int(bc.x), int(bc.y));
+  EXPECT_LT(pressed.r, 0.85f) << "pressed tint darkens";
+  EXPECT_GT(pressed.r, 0.6f);
+  Input::Of(e).Up(1, bc);
+  e.Frame(1.0f / 60);
+  ExpectNear(Shot().AtScreen(int(bc.x), int(bc.y)), {1, 1, 0, 1}, 0.05f, "released");
+
+  button->interactable = false;
+  e.Frame(1.0f / 60);
+  Color disabled = Shot().AtScreen(int(bc.x), int(bc.y));
+  EXPECT_LT(disabled.r, 0.6f) << "disabled: dimmed and half transparent over the black background";
 }
 
 }  // namespace

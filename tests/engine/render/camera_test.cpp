@@ -1,0 +1,130 @@
+// Camera conversions: screen pixels (origin bottom left) <-> viewport <-> world rays.
+#include "engine/render/camera.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+
+using namespace engine;
+
+namespace {
+
+struct CameraFixture : ::testing::Test {
+  Engine e{};  // 1248 x 2688 portrait
+  Camera* cam = nullptr;
+  void SetUp() override {
+    e.CreateScene("Test");
+    GameObject* g = e.CreateObject("Cam");
+    g->transform()->SetPosition({1, 2, 3});
+    g->transform()->SetEulerAngles({10, 30, 0});
+    cam = g->AddComponent<Camera>();
+    cam->fieldOfView = 60;
+    cam->nearClipPlane = 0.3f;
+  }
+};
+
+void ExpectVec(const Vec3& a, const Vec3& b, float tol, const std::string& what) {
+  EXPECT_NEAR(a.x, b.x, tol) << what;
+  EXPECT_NEAR(a.y, b.y, tol) << what;
+  EXPECT_NEAR(a.z, b.z, tol) << what;
+}
+
+TEST_F(CameraFixture, ScreenAndViewportPointsConvertBothWaysForFullAndPartialRects) {
+  struct Case {
+    Vec4 rect;
+    Vec3 screen;
+    Vec3 viewport;
+  };
+  const Case cases[] = {
+      {{0, 0, 1, 1}, {0, 0, 5}, {0, 0, 5}},
+      {{0, 0, 1, 1}, {1248, 2688, 1}, {1, 1, 1}},
+      {{0, 0, 1, 1}, {624, 672, 0}, {0.5f, 0.25f, 0}},
+      {{0.5f, 0.5f, 0.5f, 0.5f}, {624, 1344, 2}, {0, 0, 2}},
+      {{0.5f, 0.5f, 0.5f, 0.5f}, {936, 2016, 0}, {0.5f, 0.5f, 0}},
+      {{0.5f, 0.5f, 0.5f, 0.5f}, {0, 0, 0}, {-1, -1, 0}},  // outside the rect: outside 0..1
+  };
+  for (const Case& c : cases) {
+    cam->rect = c.rect;
+    std::string what = "rect " + std::to_string(c.rect.x) + "," + std::to_string(c.rect.y) + " screen " +
+                       std::to_string(c.screen.x) + "," + std::to_string(c.screen.y);
+    ExpectVec(cam->ScreenToViewportPoint(c.screen), c.viewport, 1e-5f, what);
+    ExpectVec(cam->ViewportToScreenPoint(c.viewport), c.screen, 1e-3f, what);
+  }
+}
+
+TEST_F(CameraFixture, VerticalScreenDistanceAsViewportFractionOfTheHeight) {
+  // The drag conversion: the y of screen point (0, d) in viewport units is d / H on a full-screen camera.
+  EXPECT_NEAR(cam->ScreenToViewportPoint({0, 268.8f, 0}).y, 0.1f, 1e-6f);
+  EXPECT_NEAR(cam->ScreenToViewportPoint({0, 67.2f, 0}).y, 0.025f, 1e-6f);
+}
+
+TEST_F(CameraFixture, WorldPointsRoundTripThroughTheScreen) {
+  const Vec3 points[] = {{1, 2, 10}, {3, 1, 8}, {-2, 4, 20}, {1.5f, 2.5f, 4.5f}};
+  for (const Vec3& w : points) {
+    Vec3 s = cam->WorldToScreenPoint(w);
+    ASSERT_GT(s.z, 0) << "point must be in front of the camera";
+    ExpectVec(cam->ScreenToWorldPoint(s), w, 1e-3f, "screen round trip");
+    Vec3 v = cam->WorldToViewportPoint(w);
+    ExpectVec(cam->ViewportToWorldPoint(v), w, 1e-3f, "viewport round trip");
+  }
+}
+
+TEST_F(CameraFixture, ScreenRayPassesThroughTheWorldPointSeenThere) {
+  const Vec3 target(2, 1, 12);
+  Vec3 s = cam->WorldToScreenPoint(target);
+  Ray r = cam->ScreenPointToRay(Vec2(s.x, s.y));
+  EXPECT_NEAR(glm::length(r.direction), 1.0f, 1e-5f);
+  // Distance from the target to the ray line.
+  Vec3 toTarget = target - r.origin;
+  float along = glm::dot(toTarget, r.direction);
+  EXPECT_GT(along, 0);
+  ExpectVec(r.GetPoint(along), target, 1e-3f, "closest point on the ray");
+  // The ray starts on the near plane.
+  EXPECT_NEAR(glm::dot(r.origin - cam->transform()->position(), cam->transform()->forward()), cam->nearClipPlane,
+              1e-4f);
+}
+
+TEST_F(CameraFixture, CentreRayLooksAlongForwardAndPointsAboveCentreLookUp) {
+  Ray centre = cam->ScreenPointToRay(Vec2(624, 1344));
+  ExpectVec(centre.direction, cam->transform()->forward(), 1e-5f, "centre ray");
+  // Bottom-left origin: a larger y is higher up on screen, hence higher in the world.
+  Ray high = cam->ScreenPointToRay(Vec2(624, 2600));
+  EXPECT_GT(glm::dot(high.direction, cam->transform()->up()), 0.3f);
+  Ray right = cam->ScreenPointToRay(Vec2(1200, 1344));
+  EXPECT_GT(glm::dot(right.direction, cam->transform()->right()), 0.1f);
+  // Top edge of the screen is fov/2 above the axis.
+  Ray top = cam->ScreenPointToRay(Vec2(624, 2688));
+  float angle = glm::degrees(std::acos(glm::dot(top.direction, cam->transform()->forward())));
+  EXPECT_NEAR(angle, 30, 0.01f);
+}
+
+TEST_F(CameraFixture, ConversionsFollowTheEngineScreenSize) {
+  e.SetScreenSize(600, 1000);
+  EXPECT_FLOAT_EQ(cam->aspect(), 0.6f);
+  ExpectVec(cam->ScreenToViewportPoint({300, 500, 0}), {0.5f, 0.5f, 0}, 1e-6f, "half of the new screen");
+}
+
+TEST_F(CameraFixture, MainIsTheTaggedEnabledCameraElseTheFirstEnabled) {
+  EXPECT_EQ(Camera::main(), cam) << "only camera";
+  GameObject* other = e.CreateObject("Other");
+  auto* tagged = other->AddComponent<Camera>();
+  other->tag = "MainCamera";
+  EXPECT_EQ(Camera::main(), tagged);
+  tagged->SetEnabled(false);
+  EXPECT_EQ(Camera::main(), cam) << "a disabled camera is never main";
+  cam->gameObject()->SetActive(false);
+  EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST_F(CameraFixture, CamerasDrawInDepthOrder) {
+  GameObject* g = e.CreateObject("Back");
+  auto* back = g->AddComponent<Camera>();
+  back->depth = -1;
+  auto all = Camera::allCameras();
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0], back);
+  EXPECT_EQ(all[1], cam);
+}
+
+}  // namespace
