@@ -4,6 +4,7 @@
 #include <cassert>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 #include "engine/assets/prefs.hpp"
 #include "engine/assets/resources.hpp"
@@ -390,10 +391,49 @@ void Engine::DestroyImmediate(Object* target) {
 }
 
 void Engine::ProcessDeferredDestroys() {
+  // The objects of one batch go together: every callback first, in request order, then one pass
+  // over each owner list takes them all out. Erasing them one at a time from a long root list
+  // costs O(n) each.
   while (!pendingDestroys_.empty()) {
     auto batch = std::move(pendingDestroys_);
     pendingDestroys_.clear();
-    for (auto& r : batch) DestroyImmediate(r.get());
+    ++destroyDepth_;
+    std::vector<GameObject*> detach;
+    for (auto& r : batch) {
+      Object* target = r.get();
+      if (!target) continue;
+      auto* go = dynamic_cast<GameObject*>(target);
+      if (!go) {
+        DestroyImmediate(target);
+        continue;
+      }
+      if (go->destroying_) continue;
+      if (go->isTemplate()) {
+        DestroyObjectNow(go);  // refuses, with the error
+        continue;
+      }
+      CallDisableDestroy(go);
+      go->detachPending_ = true;
+      detach.push_back(go);
+    }
+    std::vector<std::vector<std::unique_ptr<GameObject>>*> lists;
+    std::unordered_set<const void*> seen;
+    for (GameObject* go : detach) {
+      auto* list = go->parent_ ? &go->parent_->children_ : go->scene_ ? &go->scene_->rootsInternal() : nullptr;
+      if (list && seen.insert(list).second) lists.push_back(list);
+    }
+    for (auto* list : lists) {
+      auto keep = list->begin();
+      for (auto it = list->begin(); it != list->end(); ++it) {
+        if ((*it)->detachPending_)
+          graveyard_.push_back(std::move(*it));
+        else
+          *keep++ = std::move(*it);
+      }
+      list->erase(keep, list->end());
+    }
+    --destroyDepth_;
+    Bury(nullptr);
   }
 }
 

@@ -208,4 +208,29 @@ TEST_F(DestructionTest, ObjectsCreatedInOnDestroyDuringUnloadAreCleanedUp) {
   EXPECT_EQ(j.Count("Puff.OnDestroy"), 1);
 }
 
+TEST_F(DestructionTest, ManyDeferredDestructionsInOneFrameKeepOrderAndTheSurvivors) {
+  auto* p = coretest::MakeRecorded(e, "P", nullptr, {}, false);
+  std::vector<Recorder*> kids;
+  for (const char* n : {"a", "b", "c", "d", "e"})
+    kids.push_back(coretest::MakeRecorded(e, n, p->transform(), {}, false));
+  std::vector<Recorder*> roots;
+  for (const char* n : {"r1", "r2", "r3"}) roots.push_back(coretest::MakeRecorded(e, n, nullptr, {}, false));
+  e.Frame(coretest::kDt);
+  j.Clear();
+  e.Destroy(kids[3]->gameObject());
+  e.Destroy(kids[0]->gameObject());
+  e.Destroy(roots[1]->gameObject());
+  e.Destroy(kids[2]->gameObject());
+  e.Destroy(p->gameObject());  // and the parent of them all, after its children
+  e.Destroy(roots[0]->gameObject());
+  e.Frame(coretest::kDt);
+  Lines destroyed;
+  for (auto& l : j.lines)
+    if (l.find(".OnDestroy") != std::string::npos) destroyed.push_back(l.substr(0, l.find('.')));
+  EXPECT_EQ(destroyed, (Lines{"d", "a", "r2", "c", "P", "b", "e", "r1"})) << "request order; a parent takes the rest";
+  auto remaining = e.activeScene()->GetRootGameObjects();
+  ASSERT_EQ(remaining.size(), 1u);
+  EXPECT_EQ(remaining[0]->name, "r3");
+}
+
 }  // namespace

@@ -84,6 +84,7 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool destroying_ = false;
   bool pendingDestroy_ = false;
+  bool detachPending_ = false;  // destroyed in a batch, taken out of its owner list after the batch
 };
 
 // ---- templates ----
