@@ -10,6 +10,7 @@
 #include "engine/assets/resources.hpp"
 #include "engine/assets/scene_file.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/registry.hpp"
 #include "timer_queue.hpp"
 
 namespace engine {
@@ -139,7 +140,9 @@ void Engine::RunUpdate(bool late) {
 }
 
 void Engine::RegisterUpdate(Component* c) {
-  if (c->updateSlot_ >= 0) return;
+  // Transforms have no per-frame work; leaving them out halves the per-frame walk.
+  static const ComponentType* const kTransformType = ComponentRegistry::Find<Transform>();
+  if (c->updateSlot_ >= 0 || c->type_ == kTransformType) return;
   c->updateSlot_ = static_cast<int>(updateList_.size());
   updateList_.push_back(c);
 }
