@@ -359,6 +359,12 @@ struct FakeRect : Component {
 struct FakeImage : Component {
   Color color = Color::White();
 };
+struct FieldMaterial {
+  Color color = Color::White();
+};
+struct FakeRenderer : Component {
+  FieldMaterial material;
+};
 struct FakeMaterial {
   Color c = Color::White();
   Color color() const { return c; }
@@ -381,6 +387,16 @@ TEST_F(TweenTest, UiAndMaterialHelpersWorkOnAnythingWithTheRightMembers) {
   EXPECT_NEAR(rect->pos.x, 25, 1e-3f) << "restart loops forever";
   EXPECT_EQ(Tween::KillAll(go->transform()), 1) << "anchored-position tweens belong to the transform";
   EXPECT_EQ(Tween::ActiveCount(), 0);
+
+  // Renderer materials: the tween dies with the renderer.
+  auto* foot = Make("Footprint");
+  auto* renderer = foot->AddComponent<FakeRenderer>();
+  Tween fade = Tween::MaterialFade(renderer, 0, 1).SetEase(Ease::Linear);
+  Step(4);
+  EXPECT_NEAR(renderer->material.color.a, 0.5f, 1e-5f);
+  engine->DestroyImmediate(renderer);
+  Step(1);
+  EXPECT_FALSE(fade.IsActive());
 }
 
 TEST_F(TweenTest, TweensStartedFromCallbacksRunAndDelayedCallsFire) {

@@ -101,6 +101,16 @@ class Tween {
   template <class C>
   static Tween FadeOf(C* owner, float alpha, float duration);
 
+  /// Renderers with a `material` member holding a colour; target: the renderer.
+  template <class R>
+  static Tween MaterialColor(R* renderer, const Color& to, float duration) {
+    return ColorOf(&renderer->material, to, duration).SetTarget(renderer);
+  }
+  template <class R>
+  static Tween MaterialFade(R* renderer, float alpha, float duration) {
+    return FadeOf(&renderer->material, alpha, duration).SetTarget(renderer);
+  }
+
   // ---- settings (chainable; no-ops on an empty handle) ----
   Tween& SetEase(Ease ease);
   Tween& SetDelay(float seconds);
