@@ -453,7 +453,7 @@ bool Animator::FireEvents(int layer, int state, double before, double after, boo
     const double len = clip.length;
     long kFirst = 0, kLast = 0;
     if (clip.loop && len > 0) {
-      kFirst = static_cast<long>(std::floor(lo / len));
+      kFirst = std::max(0L, static_cast<long>(std::floor(lo / len)));  // a key at the end is no key at 0
       kLast = static_cast<long>(std::floor(after / len));
       kFirst = std::max(kFirst, kLast - kMaxWrapsPerStep);
     }

@@ -59,7 +59,8 @@ const char* kController = R"({
   "clips": {
     "Idle": {"loop": true, "length": 1,
              "curves": [{"path": "Body", "property": "position", "keys": [[0, [0, 0, 0]], [1, [0, 1, 0]]]}],
-             "events": [{"time": 0, "function": "idleStart"}, {"time": 0.5, "function": "idleHalf"}]},
+             "events": [{"time": 0, "function": "idleStart"}, {"time": 0.5, "function": "idleHalf"},
+                        {"time": 1, "function": "idleEnd"}]},
     "Face": {"loop": true, "length": 1,
              "curves": [{"path": "Body/Head", "property": "scale", "keys": [[0, [1, 1, 1]], [1, [2, 2, 2]]]}]},
     "Walk": {"loop": true, "length": 1,
@@ -223,13 +224,13 @@ TEST_F(AnimatorTest, AnyStateTransitionsLeaveEveryStateButNotTheirOwn) {
 
 TEST_F(AnimatorTest, ClipEventsCallTheObjectsComponentsAtTheirTimes) {
   LogCapture log;
-  Step(8);  // one second of idle: events at 0 and 0.5
+  Step(8);  // one second of idle: events at 0 and 0.5, then the loop's end and the next start
   animator->SetBool("Walk", true);
   Step(1);   // t = 1.125: enters Walk (its clock starts at the next step)
   Step(16);  // two seconds of walk: footSteps at 0.25 and 0.75 of every loop
   std::vector<std::pair<std::string, float>> expected = {
-      {"idleStart", 0.125f}, {"idleHalf", 0.5f},   {"idleStart", 1.0f}, {"footStep", 1.375f},
-      {"footStep", 1.875f},  {"footStep", 2.375f}, {"footStep", 2.875f}};
+      {"idleStart", 0.125f}, {"idleHalf", 0.5f},   {"idleEnd", 1.0f},    {"idleStart", 1.0f},
+      {"footStep", 1.375f},  {"footStep", 1.875f}, {"footStep", 2.375f}, {"footStep", 2.875f}};
   EXPECT_EQ(recorder->received, expected);
   EXPECT_EQ(log.Count("no component handles animation event \"unheard\""), 1) << "warned once";
 }
