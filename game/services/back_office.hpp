@@ -1,0 +1,61 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/core/registry.hpp"
+#include "game/core/base_manager.hpp"
+
+namespace game {
+
+/// A/B sampling: a player is put in one of the configured samples once, at the first run.
+class ABTestingManager : public BaseManager {
+ public:
+  std::string GetPlayerSample() const;  ///< "" when the player is in no sample
+  void Awake() override;
+  void Start() override;
+};
+
+/// Consent screens. There is no consent screen on this platform: Show reports it closed at once,
+/// leaving the stored choices as they are.
+class GdprManager : public BaseManager {
+ public:
+  void Show(std::function<void()> onClosed);
+  int shownCountInternal() const { return _shown; }
+  void Awake() override;
+
+ private:
+  int _shown = 0;
+};
+
+/// Connectivity notice. The game needs no connection, so it never shows.
+class NoInternetManager : public BaseManager {
+ public:
+  bool IsConnected() const { return true; }
+  void Awake() override;
+};
+
+/// Requests to the publisher's API server. Nothing leaves the device: every request fails at once.
+class RequestManager : public BaseManager {
+ public:
+  void Request(const std::string& path, std::function<void(bool ok, const std::string& body)> done);
+  void Awake() override;
+};
+
+/// Social SDK start-up (nothing to start here).
+class SocialSdkManager : public BaseManager {
+ public:
+  bool isInit() const { return _isInit; }
+  void Awake() override;
+  void Start() override { _isInit = true; }
+
+ private:
+  bool _isInit = false;
+};
+
+/// Cross-promotion adverts (none on this platform); reached as CROSSPROMO.
+class CrossPromoManager : public BaseManager {
+ public:
+  void Awake() override;
+};
+
+}  // namespace game
