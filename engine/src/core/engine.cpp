@@ -636,10 +636,12 @@ Scene* Engine::LoadSceneFileInternal(const std::string& name, std::string* error
   }
   Scene* scene = CreateScene(name);
   for (auto& r : roots) AttachInternal(r.release(), nullptr, scene);
-  for (GameObject* r : scene->GetRootGameObjects()) {
-    Ref<GameObject> alive(r);
-    if (alive && r->activeSelf()) ActivateTreeInternal(r);
-  }
+  // Weak references taken before any Awake runs: one root's creation step may destroy another.
+  std::vector<Ref<GameObject>> fresh;
+  for (GameObject* r : scene->GetRootGameObjects()) fresh.emplace_back(r);
+  for (auto& r : fresh)
+    if (GameObject* g = r.get())
+      if (g->activeSelf()) ActivateTreeInternal(g);
   return scene;
 }
 

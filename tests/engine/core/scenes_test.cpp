@@ -14,7 +14,29 @@ using Lines = std::vector<std::string>;
 
 namespace coretest {
 ENGINE_REGISTER_COMPONENT(Recorder, "Recorder");
-}
+
+/// The first copy becomes the instance; later copies destroy themselves at creation.
+class Singleton : public Component {
+ public:
+  static inline Ref<Singleton> instance;
+  void Awake() override {
+    if (instance) {
+      engine()->DestroyImmediate(gameObject());
+      return;
+    }
+    instance = this;
+    if (GameObject* victim = FindVictim()) engine()->DestroyImmediate(victim);
+  }
+
+ private:
+  GameObject* FindVictim() const {
+    for (GameObject* r : gameObject()->scene()->GetRootGameObjects())
+      if (r->name == "Victim") return r;
+    return nullptr;
+  }
+};
+ENGINE_REGISTER_COMPONENT(Singleton, "CoreTestSingleton");
+}  // namespace coretest
 
 namespace {
 
@@ -213,6 +235,15 @@ TEST_F(ScenesTest, UnloadingTheActiveSceneHandsActiveToTheNextLoadedOne) {
   e.RunFrames(2, coretest::kDt);
   ASSERT_NE(e.activeScene(), nullptr);
   EXPECT_EQ(e.activeScene()->name(), "Room");
+}
+
+TEST_F(ScenesTest, CreationStepsMayDestroyOtherObjectsOfTheSceneBeingLoaded) {
+  Scene* s = e.LoadScene("Singletons", LoadSceneMode::Additive);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->rootCount(), 1) << "one hub left, the victim gone before it woke";
+  EXPECT_EQ(coretest::Singleton::instance.get(), s->GetRootGameObjects()[0]->GetComponent<coretest::Singleton>());
+  EXPECT_TRUE(j.lines.empty()) << j.Dump();
+  coretest::Singleton::instance.reset();
 }
 
 }  // namespace

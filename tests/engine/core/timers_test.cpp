@@ -255,4 +255,29 @@ TEST_F(TimersTest, CallbackMayDestroyItsOwner) {
   EXPECT_FALSE(after) << "the owner's other timed work died with it";
 }
 
+TEST(TimeTest, GameTimeIsScaledAndClampedRealTimeIsNot) {
+  Engine e;
+  e.CreateScene("Main");
+  const double t0 = Time::timeAsDouble();
+  const double r0 = Time::unscaledTimeAsDouble();
+  const long f0 = Time::frameCount();
+  Time::SetTimeScale(0.5f);
+  e.Frame(0.1f);
+  EXPECT_FLOAT_EQ(Time::deltaTime(), 0.05f);
+  EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.1f);
+  Time::SetTimeScale(0);
+  e.Frame(0.1f);
+  EXPECT_EQ(Time::deltaTime(), 0.0f);
+  EXPECT_NEAR(Time::timeAsDouble() - t0, 0.05, 1e-6) << "time stands still at scale 0";
+  Time::SetTimeScale(-3);
+  EXPECT_EQ(Time::timeScale(), 0.0f) << "negative scales clamp to 0";
+  Time::SetTimeScale(1);
+  e.Frame(5.0f);  // a stall
+  EXPECT_NEAR(Time::deltaTime(), e.clock().maximumDeltaTime, 1e-6) << "game time counts at most a third of a second";
+  EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 5.0f);
+  EXPECT_NEAR(Time::unscaledTimeAsDouble() - r0, 5.2, 1e-5);
+  EXPECT_EQ(Time::frameCount() - f0, 3);
+  EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
+}
+
 }  // namespace
