@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
@@ -13,6 +14,12 @@ namespace engine {
 namespace {
 bool g_focused = true;
 constexpr int kMouseId = 0;
+// Closed windows are hidden and kept for the next Application of the process instead of being
+// destroyed: Mesa leaks on every EGL surface destruction, which fails leak-checked test runs.
+std::vector<SDL_Window*>& ParkedWindows() {
+  static std::vector<SDL_Window*> w;
+  return w;
+}
 }  // namespace
 
 Event<bool>& Application::onFocusChanged() {
@@ -26,7 +33,11 @@ bool Application::hasFocus() {
 Application::Application(Engine& engine) : engine_(engine) {}
 
 Application::~Application() {
-  if (window_) SDL_DestroyWindow(window_);
+  if (auto* rs = engine_.GetSystem<RenderSystem>()) rs->ReleaseWindowInternal();
+  if (window_) {
+    SDL_HideWindow(window_);
+    ParkedWindows().push_back(window_);
+  }
   window_ = nullptr;
   // The video subsystem stays up: the GL driver is not unloaded while the process runs.
 }
@@ -53,8 +64,16 @@ bool Application::Open(const AppOptions& options) {
     h = std::max(320, static_cast<int>(static_cast<float>(usable.h) * 0.9f));
     w = std::max(160, static_cast<int>(static_cast<float>(h) * aspect));
   }
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!ParkedWindows().empty()) {
+    window_ = ParkedWindows().back();
+    ParkedWindows().pop_back();
+    SDL_SetWindowTitle(window_, options.title.c_str());
+    SDL_SetWindowSize(window_, w, h);
+    SDL_ShowWindow(window_);
+  } else {
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  }
   if (!window_) {
     Log::Error(std::string("[Platform] no window: ") + SDL_GetError());
     return false;

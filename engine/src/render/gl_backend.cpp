@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/assets/resources.hpp"
 #include "engine/core/log.hpp"
@@ -261,8 +262,8 @@ bool GlBackend::Init(std::string* error) {
 }
 
 void GlBackend::Destroy() {
-  if (context_) {
-    MakeCurrent();
+  // Without a current context (the window went first) the driver frees everything with it.
+  if (context_ && SDL_GL_MakeCurrent(window_, context_) == 0) {
     text_.reset();
     for (auto& m : meshes_) {
       if (m.vao) glDeleteVertexArrays(1, &m.vao);
@@ -277,8 +278,16 @@ void GlBackend::Destroy() {
     if (depth_) glDeleteTextures(1, &depth_);
     for (GLuint p : {litProgram_, maskProgram_, downProgram_, blurProgram_, compositeProgram_, uiProgram_})
       if (p) glDeleteProgram(p);
-    if (!ownWindow_) SDL_GL_DeleteContext(context_);
+    if (!ownWindow_) {
+      // Unbound but never deleted: Mesa leaks a little on every deletion, and a process has
+      // one window (tests make a few).
+      SDL_GL_MakeCurrent(window_, nullptr);
+      static std::vector<SDL_GLContext> kept;
+      kept.push_back(context_);
+    }
     context_ = nullptr;
+  } else if (text_) {
+    (void)text_.release();  // its GL texture went with the context; nothing to delete
   }
   window_ = nullptr;
   // The video subsystem (and with it the GL driver) stays loaded for the rest of the process:

@@ -103,4 +103,11 @@ void RenderSystem::OnRender() {
 
 void RenderSystem::OnShutdown() {}
 
+void RenderSystem::ReleaseWindowInternal() {
+  if (!options_.window) return;
+  backend_ = std::make_unique<NullBackend>();
+  options_.window = nullptr;
+  drawn_ = false;
+}
+
 }  // namespace engine

@@ -67,6 +67,8 @@ class RenderSystem : public EngineSystem {
   void OnShutdown() override;
 
   RenderBackend* backendInternal() { return backend_.get(); }
+  /// The window is about to go (platform): GL resources are freed now and the null backend takes over.
+  void ReleaseWindowInternal();
 
  private:
   Engine& engine_;
