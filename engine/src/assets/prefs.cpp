@@ -127,7 +127,8 @@ bool PrefStore::Save() {
   std::error_code ec;
   fs::path p(path_);
   if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
-  std::string text = values_.dump(2) + "\n";
+  // A text that is not valid UTF-8 (typed on some keyboard, say) must not stop the save.
+  std::string text = values_.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
   std::string tmp = path_ + ".tmp";
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {

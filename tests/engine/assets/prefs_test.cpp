@@ -227,6 +227,17 @@ TEST_F(PrefsTest, RepeatedCorruptionKeepsEveryBackup) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(ReadAll(backups[static_cast<size_t>(i)]), "{broken " + std::to_string(i));
 }
 
+TEST_F(PrefsTest, TextThatIsNotUtf8StillSaves) {
+  PrefStore s(file.string());
+  s.SetString("NAME1", "ok\xff\xfe");
+  s.SetInt("LEVEL1", 2);
+  ASSERT_TRUE(s.Save());
+  PrefStore again(file.string());
+  EXPECT_EQ(again.GetInt("LEVEL1"), 2) << "the rest of the store is saved";
+  EXPECT_EQ(again.GetString("NAME1").substr(0, 2), "ok");
+  EXPECT_TRUE(again.backupPath().empty()) << "what was written reads back";
+}
+
 TEST_F(PrefsTest, MemoryOnlyStoreWritesNothing) {
   PrefStore s;
   s.SetInt("A", 1);
