@@ -210,6 +210,10 @@ void Physics::SyncTransforms() {
   if (World* w = CurrentWorld(false)) w->Sync();
 }
 
+void Physics::Simulate(float dt) {
+  if (World* w = CurrentWorld(false)) w->Step(dt);
+}
+
 int Physics::colliderCountInternal() {
   World* w = CurrentWorld(false);
   return w ? w->colliderCount() : 0;

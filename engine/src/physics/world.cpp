@@ -101,6 +101,9 @@ World::World(Engine* engine) : engine_(engine) {
   dynamics_->setGravity(ToBt(gravity_));
   // Static colliders never move by themselves: only bodies get their bounds refreshed every step.
   dynamics_->setForceUpdateAllAabbs(false);
+  // Moving proxies meet the resting tree once per step, not one query per moved body.
+  broadphase_->m_deferedcollide = true;
+  dynamics_->getSolverInfo().m_numIterations = 6;
 }
 
 World::~World() {
@@ -109,7 +112,7 @@ World::~World() {
     b->rb->SetNodeInternal(nullptr);
   }
   for (auto& n : colliders_) {
-    if (n->object && n->placed && !n->inCompound) dynamics_->removeCollisionObject(n->object.get());
+    if (n->placed && !n->inCompound) RemoveProxy(n.get());
     n->collider->SetNodeInternal(nullptr);
   }
   for (BodyNode* b : bodies_) delete b;
@@ -181,20 +184,11 @@ void World::SetGravity(const Vec3& g) {
 // ---------------------------------------------------------------- registration
 
 BodyNode* World::FindBody(Collider* c) const {
-  for (GameObject* g = c->gameObject(); g; g = g->parentObjectInternal())
-    for (auto& comp : g->components())
-      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()))
-        if (BodyNode* b = rb->nodeInternal(); b && b->info.world == this) return b;
-  return nullptr;
-}
-
-void World::UpdateWatch(GameObject* g) {
-  bool watched = false;
-  for (auto& comp : g->components()) {
-    if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->nodeInternal()) watched = true;
-    if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->nodeInternal()) watched = true;
+  for (const Transform* t = c->transform(); t; t = t->parent()) {
+    auto it = entries_.find(t);
+    if (it != entries_.end() && it->second.body) return it->second.body;
   }
-  g->transform()->SetWatchedInternal(watched);
+  return nullptr;
 }
 
 void World::QueueResolve(ColliderNode* n) {
@@ -206,6 +200,7 @@ void World::QueueResolve(ColliderNode* n) {
 void World::QueueBody(BodyNode* b, bool compoundDirty, bool poseDirty) {
   b->compoundDirty = b->compoundDirty || compoundDirty;
   b->poseDirty = b->poseDirty || poseDirty;
+  b->aabbDirty = true;
   if (b->queued) return;
   b->queued = true;
   bodyQueue_.emplace_back(b->rb);
@@ -217,12 +212,14 @@ void World::AddCollider(Collider* c) {
   ColliderNode* n = node.get();
   n->id = nextId_++;
   n->collider = c;
+  n->transform = c->transform();
   n->info = {this, n, nullptr};
   n->slot = colliders_.size();
   colliders_.push_back(std::move(node));
   ++colliderCount_;
   c->SetNodeInternal(n);
-  UpdateWatch(c->gameObject());
+  entries_[n->transform].colliders.push_back(n);
+  c->transform()->SetWatchedInternal(true);
   // Placed at the next sync: a body on the same object may be enabled right after this collider.
   QueueResolve(n);
 }
@@ -233,6 +230,15 @@ void World::RemoveCollider(Collider* c, bool touchObject) {
   if (n->placed) Unplace(n);
   PurgePairs(n->id);
   c->SetNodeInternal(nullptr);
+  auto it = entries_.find(n->transform);
+  if (it != entries_.end()) {
+    auto& list = it->second.colliders;
+    list.erase(std::remove(list.begin(), list.end(), n), list.end());
+    if (list.empty() && !it->second.body) {
+      entries_.erase(it);
+      if (touchObject && c->gameObject()) c->transform()->SetWatchedInternal(false);
+    }
+  }
   const size_t slot = n->slot;
   std::unique_ptr<ColliderNode> doomed = std::move(colliders_[slot]);
   if (slot + 1 != colliders_.size()) {
@@ -241,7 +247,6 @@ void World::RemoveCollider(Collider* c, bool touchObject) {
   }
   colliders_.pop_back();
   --colliderCount_;
-  if (touchObject && c->gameObject()) UpdateWatch(c->gameObject());
 }
 
 void World::ColliderShapeChanged(Collider* c) {
@@ -257,6 +262,7 @@ void World::AddBody(Rigidbody* rb) {
   auto* b = new BodyNode();
   b->id = nextId_++;
   b->rb = rb;
+  b->transform = rb->transform();
   b->info = {this, nullptr, b};
   b->kinematic = rb->isKinematic();
   b->compound = std::make_unique<btCompoundShape>();
@@ -266,6 +272,8 @@ void World::AddBody(Rigidbody* rb) {
   b->slot = bodies_.size();
   bodies_.push_back(b);
   rb->SetNodeInternal(b);
+  entries_[b->transform].body = b;
+  rb->transform()->SetWatchedInternal(true);
   ApplyBodyProperties(b);
   SetBodyPoseFromTransform(b, true);
   if (!b->kinematic) {
@@ -273,13 +281,12 @@ void World::AddBody(Rigidbody* rb) {
     b->body->setAngularVelocity(ToBt(rb->storedAngularVelocityInternal()));
   }
   AddBodyToBullet(b);
-  UpdateWatch(rb->gameObject());
   // Colliders below may now belong to this body.
   rb->gameObject()->VisitInternal(
       [&](GameObject* g) {
-        for (auto& comp : g->components())
-          if (auto* c = dynamic_cast<Collider*>(comp.get()))
-            if (ColliderNode* n = c->nodeInternal(); n && n->info.world == this) QueueResolve(n);
+        auto it = entries_.find(g->transform());
+        if (it != entries_.end())
+          for (ColliderNode* n : it->second.colliders) QueueResolve(n);
         return true;
       },
       false);
@@ -297,13 +304,21 @@ void World::RemoveBody(Rigidbody* rb, bool touchObject) {
     QueueResolve(n);
   }
   for (ColliderNode* n : b->triggers) {
-    dynamics_->removeCollisionObject(n->object.get());
+    RemoveProxy(n);
     n->placed = false;
     n->body = nullptr;
     n->info.body = nullptr;
     QueueResolve(n);
   }
   rb->SetNodeInternal(nullptr);
+  auto it = entries_.find(b->transform);
+  if (it != entries_.end()) {
+    it->second.body = nullptr;
+    if (it->second.colliders.empty()) {
+      entries_.erase(it);
+      if (touchObject && rb->gameObject()) rb->transform()->SetWatchedInternal(false);
+    }
+  }
   const size_t slot = b->slot;
   if (slot + 1 != bodies_.size()) {
     bodies_[slot] = bodies_.back();
@@ -311,7 +326,6 @@ void World::RemoveBody(Rigidbody* rb, bool touchObject) {
   }
   bodies_.pop_back();
   delete b;
-  if (touchObject && rb->gameObject()) UpdateWatch(rb->gameObject());
 }
 
 void World::BodyPropertiesChanged(Rigidbody* rb) {
@@ -332,7 +346,7 @@ void World::BodyKindChanged(Rigidbody* rb) {
 
 void World::AddBodyToBullet(BodyNode* b) {
   btRigidBody* body = b->body.get();
-  body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  body->setFlags(BT_DISABLE_WORLD_GRAVITY);  // and no gyroscopic terms
   dynamics_->addRigidBody(body, 1, -1);
   // Bodies never sleep: a sleeping pair would stop reporting its trigger overlap.
   body->forceActivationState(DISABLE_DEACTIVATION);
@@ -345,12 +359,10 @@ void World::ApplyBodyProperties(BodyNode* b) {
   if (b->kinematic) {
     body->setMassProps(0, btVector3(0, 0, 0));
   } else {
-    btVector3 inertia(1, 1, 1);
     const float m = rb->mass();
-    if (b->children.empty())
-      inertia = btVector3(m, m, m) * (1.0f / 6.0f);
-    else
-      b->compound->calculateLocalInertia(m, inertia);
+    btVector3 inertia(m, m, m);
+    inertia *= 1.0f / 6.0f;  // a point mass without colliders turns like a unit cube
+    if (!b->children.empty()) body->getCollisionShape()->calculateLocalInertia(m, inertia);
     body->setMassProps(m, inertia);  // also sets or clears the static flag
   }
   int flags = body->getCollisionFlags();
@@ -384,6 +396,36 @@ void World::ApplyBodyProperties(BodyNode* b) {
 }
 
 // ---------------------------------------------------------------- placement
+
+void World::AddProxy(ColliderNode* n) {
+  // Standalone colliders live in the broadphase only, not in Bullet's object list: the world's
+  // per-object passes (bounds, kinematic state, islands) then never visit the house's walls.
+  btCollisionObject* o = n->object.get();
+  btVector3 mn, mx;
+  o->getCollisionShape()->getAabb(o->getWorldTransform(), mn, mx);
+  o->setBroadphaseHandle(
+      broadphase_->createProxy(mn, mx, o->getCollisionShape()->getShapeType(), o, 1, -1, dispatcher_.get()));
+  dynamics_->updateSingleAabb(o);
+  ++proxiesSinceOptimize_;
+}
+
+void World::RemoveProxy(ColliderNode* n) {
+  btCollisionObject* o = n->object.get();
+  if (btBroadphaseProxy* p = o->getBroadphaseHandle()) {
+    broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(p, dispatcher_.get());
+    broadphase_->destroyProxy(p, dispatcher_.get());
+    o->setBroadphaseHandle(nullptr);
+  }
+}
+
+void World::OptimizeBroadphase() {
+  // Bulk-added colliders sit in the broadphase's moving set, inserted one by one: settle them into
+  // the resting set (two passes) and rebuild both trees balanced, so rays stay cheap.
+  broadphase_->calculateOverlappingPairs(dispatcher_.get());
+  broadphase_->calculateOverlappingPairs(dispatcher_.get());
+  broadphase_->optimize();
+  proxiesSinceOptimize_ = 0;
+}
 
 void World::ComputeLocal(ColliderNode* n, btTransform& local) const {
   Transform* bt = n->body->rb->transform();
@@ -431,9 +473,9 @@ void World::Place(ColliderNode* n) {
     o->setFriction(n->collider->friction());
     o->setRestitution(n->collider->bounciness());
     o->setUserIndex(CombineIndex(n->collider));
-    dynamics_->addCollisionObject(o, 1, -1);
-    // Static objects stay asleep so the world never revisits them; a trigger riding a body is awake.
+    // Static objects count as asleep (only bodies wake a pair); a trigger riding a body is awake.
     o->forceActivationState(n->body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    AddProxy(n);
     if (n->body) n->body->triggers.push_back(n);
   }
   n->placed = true;
@@ -447,7 +489,7 @@ void World::Unplace(ColliderNode* n) {
     QueueBody(n->body, true, false);
     n->inCompound = false;
   } else if (n->object) {
-    dynamics_->removeCollisionObject(n->object.get());
+    RemoveProxy(n);
     if (n->body) {
       auto& tr = n->body->triggers;
       tr.erase(std::remove(tr.begin(), tr.end(), n), tr.end());
@@ -468,27 +510,29 @@ void World::UpdateCollider(ColliderNode* n) {
   const bool dimsChanged = !SameDims(ws, n->world);
   n->world = ws;
   if (n->inCompound) {
-    if (n == n->body->children.front()) {
-      btRigidBody* body = n->body->body.get();
-      body->setFriction(n->collider->friction());
-      body->setRestitution(n->collider->bounciness());
-      body->setUserIndex(CombineIndex(n->collider));
+    BodyNode* b = n->body;
+    if (n == b->children.front()) {
+      b->body->setFriction(n->collider->friction());
+      b->body->setRestitution(n->collider->bounciness());
+      b->body->setUserIndex(CombineIndex(n->collider));
     }
     btTransform local;
     ComputeLocal(n, local);
     if (dimsChanged) {
-      n->body->retired.push_back(std::move(n->shape));
+      b->retired.push_back(std::move(n->shape));
       n->shape = MakeBulletShape(ws);
       n->local = local;
-      QueueBody(n->body, true, false);
+      QueueBody(b, true, false);
     } else if (!SameTransform(local, n->local)) {
       n->local = local;
-      if (!n->body->compoundDirty) {
-        auto& ch = n->body->children;
+      if (b->direct) {
+        QueueBody(b, true, false);  // no longer centred: needs the compound
+      } else if (!b->compoundDirty) {
+        auto& ch = b->children;
         const int index = static_cast<int>(std::find(ch.begin(), ch.end(), n) - ch.begin());
-        n->body->compound->updateChildTransform(index, local, true);
+        b->compound->updateChildTransform(index, local, true);
+        QueueBody(b, false, false);
       }
-      QueueBody(n->body, false, false);
     }
     return;
   }
@@ -510,11 +554,17 @@ void World::UpdateCollider(ColliderNode* n) {
 void World::RebuildCompound(BodyNode* b) {
   btCompoundShape* cs = b->compound.get();
   while (cs->getNumChildShapes() > 0) cs->removeChildShapeByIndex(cs->getNumChildShapes() - 1);
-  for (ColliderNode* n : b->children) {
+  for (ColliderNode* n : b->children)
     if (!n->shape) n->shape = MakeBulletShape(n->world);
-    cs->addChildShape(n->local, n->shape.get());
+  b->direct = b->children.size() == 1 && SameTransform(b->children.front()->local, btTransform::getIdentity());
+  btCollisionShape* shape = &b->empty;
+  if (b->direct) {
+    shape = b->children.front()->shape.get();
+  } else if (!b->children.empty()) {
+    for (ColliderNode* n : b->children) cs->addChildShape(n->local, n->shape.get());
+    shape = cs;
   }
-  b->body->setCollisionShape(b->children.empty() ? static_cast<btCollisionShape*>(&b->empty) : cs);
+  b->body->setCollisionShape(shape);
   b->retired.clear();
   ApplyBodyProperties(b);
   CleanPairs(b->body.get());
@@ -537,25 +587,26 @@ void World::UpdateBody(BodyNode* b) {
   if (b->poseDirty && b->rb->transform()->versionInternal() != b->writtenVersion)
     SetBodyPoseFromTransform(b, !b->kinematic);
   b->poseDirty = false;
-  if (b->body->getBroadphaseHandle()) dynamics_->updateSingleAabb(b->body.get());
+  if (b->aabbDirty && b->body->getBroadphaseHandle()) dynamics_->updateSingleAabb(b->body.get());
+  b->aabbDirty = false;
 }
 
-void World::MarkObjectChanged(GameObject* g) {
-  for (auto& comp : g->components()) {
-    if (auto* c = dynamic_cast<Collider*>(comp.get())) {
-      if (ColliderNode* n = c->nodeInternal(); n && n->info.world == this) QueueResolve(n);
-    } else if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) {
-      if (BodyNode* b = rb->nodeInternal(); b && b->info.world == this) QueueBody(b, false, true);
-    }
-  }
+void World::MarkChanged(const Transform* t) {
+  auto it = entries_.find(t);
+  if (it == entries_.end()) return;
+  Entry& e = it->second;
+  // A body whose transform is as its last step left it: its own solid colliders are unchanged too.
+  const bool untouched = e.body && e.body->writtenVersion == t->versionInternal();
+  if (e.body && !untouched) QueueBody(e.body, false, true);
+  for (ColliderNode* n : e.colliders)
+    if (!(untouched && n->inCompound && n->body == e.body)) QueueResolve(n);
 }
 
 void World::Sync() {
   if (syncing_) return;
   syncing_ = true;
   for (auto& r : engine_->TakeChangedTransformsInternal())
-    if (Transform* t = r.get())
-      if (t->gameObject() && !t->gameObject()->destroyed()) MarkObjectChanged(t->gameObject());
+    if (Transform* t = r.get()) MarkChanged(t);
   // Colliders first (they may join or leave compounds), then the bodies they changed.
   while (!resolveQueue_.empty()) {
     auto queue = std::move(resolveQueue_);
@@ -575,6 +626,7 @@ void World::Sync() {
         b->queued = false;
         UpdateBody(b);
       }
+  if (proxiesSinceOptimize_ >= 64) OptimizeBroadphase();
   syncing_ = false;
 }
 
@@ -638,6 +690,7 @@ void World::UpdateTriggers() {
       auto side = [](const ObjectInfo* info, int index) -> ColliderNode* {
         if (info->collider) return info->collider;
         auto& ch = info->body->children;
+        if (info->body->direct) return ch.empty() ? nullptr : ch.front();
         return index >= 0 && index < static_cast<int>(ch.size()) ? ch[static_cast<size_t>(index)] : nullptr;
       };
       ColliderNode* a = side(ia, pt.m_index0);

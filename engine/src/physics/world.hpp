@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/engine.hpp"
@@ -28,8 +29,9 @@ struct ObjectInfo {
 struct ColliderNode {
   std::uint64_t id = 0;
   Collider* collider = nullptr;
-  BodyNode* body = nullptr;  ///< the body it moves with; null: static
-  bool trigger = false;      ///< trigger flag as placed
+  const Transform* transform = nullptr;  ///< its object's, as registered (a map key, maybe stale in destructors)
+  BodyNode* body = nullptr;              ///< the body it moves with; null: static
+  bool trigger = false;                  ///< trigger flag as placed
   bool placed = false;
   bool inCompound = false;
   bool poseDirty = false;
@@ -46,6 +48,7 @@ struct ColliderNode {
 struct BodyNode {
   std::uint64_t id = 0;
   Rigidbody* rb = nullptr;
+  const Transform* transform = nullptr;
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
   btEmptyShape empty;                   // a body without solid colliders is a point mass
@@ -53,7 +56,9 @@ struct BodyNode {
   std::vector<ColliderNode*> triggers;  ///< trigger colliders moving with it
   ObjectInfo info;
   bool kinematic = false;
+  bool direct = false;  ///< one centred collider: its shape is the body's, no compound in between
   bool compoundDirty = false;
+  bool aabbDirty = false;
   bool poseDirty = false;
   bool queued = false;
   std::vector<std::unique_ptr<btCollisionShape>> retired;  ///< shapes the compound holds until rebuilt
@@ -117,7 +122,10 @@ class World final : public EngineSystem {
   BodyNode* FindBody(Collider* c) const;
   void QueueResolve(ColliderNode* n);
   void QueueBody(BodyNode* b, bool compoundDirty, bool poseDirty);
-  void MarkObjectChanged(GameObject* g);
+  void MarkChanged(const Transform* t);
+  void AddProxy(ColliderNode* n);
+  void RemoveProxy(ColliderNode* n);
+  void OptimizeBroadphase();
   void Resolve(ColliderNode* n);
   void Place(ColliderNode* n);
   void Unplace(ColliderNode* n);
@@ -128,7 +136,6 @@ class World final : public EngineSystem {
   void AddBodyToBullet(BodyNode* b);
   void SetBodyPoseFromTransform(BodyNode* b, bool teleport);
   void ComputeLocal(ColliderNode* n, btTransform& local) const;
-  void UpdateWatch(GameObject* g);
   void ApplyPendingForces();
   void WriteBack();
   void UpdateTriggers();
@@ -143,6 +150,12 @@ class World final : public EngineSystem {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
+  // Physics components by their object's transform: finds what a moved transform carries.
+  struct Entry {
+    BodyNode* body = nullptr;
+    std::vector<ColliderNode*> colliders;
+  };
+  std::unordered_map<const Transform*, Entry> entries_;
   std::vector<std::unique_ptr<ColliderNode>> colliders_;  // owned; unordered
   std::vector<BodyNode*> bodies_;                         // owned
   std::vector<Ref<Collider>> resolveQueue_;
@@ -152,6 +165,7 @@ class World final : public EngineSystem {
   Vec3 gravity_{0, -9.81f, 0};
   std::uint64_t nextId_ = 1;
   int colliderCount_ = 0;
+  int proxiesSinceOptimize_ = 0;
   bool syncing_ = false;
 };
 

@@ -69,6 +69,9 @@ class Physics {
   static bool GetIgnoreLayerCollision(int a, int b);
   /// Reads transform changes into the world now (queries do this themselves).
   static void SyncTransforms();
+  /// Runs one physics step of `dt` seconds now, outside the frame (tools and benchmarks; the engine
+  /// steps the world itself after every fixed-step pass).
+  static void Simulate(float dt);
   /// Number of colliders and bodies in the current world (for tests and tools).
   static int colliderCountInternal();
   static int bodyCountInternal();
