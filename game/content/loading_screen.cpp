@@ -5,6 +5,7 @@
 #include "engine/anim/tween.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
 #include "engine/ui/image.hpp"
 
 namespace game {
@@ -23,6 +24,7 @@ void LoadingScreen::Display(std::function<void()> oncomplete) {
     _pendingHide = {};
   }
   AMenu::Display();
+  engine::Log::Info("[LoadingScreen] fade in");
   Fade(1.0f, FADE_TIME, std::move(oncomplete));
 }
 
@@ -32,6 +34,7 @@ void LoadingScreen::Hide() {
     AMenu::Hide();
     return;
   }
+  engine::Log::Info("[LoadingScreen] fade out");
   _pendingHide = Fade(0.0f, FADE_TIME, [this] {
     _pendingHide = {};
     AMenu::Hide();

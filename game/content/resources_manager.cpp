@@ -2,12 +2,9 @@
 
 #include "engine/core/random.hpp"
 #include "game/content/skin.hpp"
+#include "game/level/kid.hpp"
 #include "game/level/map.hpp"
 #include "game/persistence/data_manager.hpp"
-#if __has_include("game/level/kid.hpp")
-#include "game/level/kid.hpp"
-#define PEEKABOO_HAS_KID 1
-#endif
 
 namespace game {
 
@@ -20,9 +17,7 @@ void ResourcesManager::Reflect(engine::TypeBuilder<ResourcesManager>& t) {
 void ResourcesManager::Awake() {
   AResourcesManager::Awake();
   _maps = LoadIterator<Map>("Maps/Map", 0);
-#ifdef PEEKABOO_HAS_KID
   _kids = LoadIterator<Kid>("Kids/Kid", 0);
-#endif
   skins = LoadIterator<Skin>("Skins/Skin", 0);
   _kidId = engine::Random::RangeInt(0, static_cast<int>(_kids.size()));
 }

@@ -36,12 +36,14 @@ void SceneLoader::LoadSceneRef(const std::string& reference, std::function<void(
                                bool activateOnLoad) {
   // Scenes of this engine are active as soon as they are loaded.
   (void)activateOnLoad;
+  engine::Log::Info("[SceneLoader] loading " + reference);
   auto op = engine::Engine::Get().LoadSceneAsync(reference, engine::LoadSceneMode::Additive);
   std::weak_ptr<char> alive = _alive;
   op->OnCompleted([this, alive, onComplete = std::move(onComplete)](engine::AsyncOperation& done) {
     if (alive.expired()) return;
     _currentScene = done.scene();
     _hasLoadedScene = done.succeeded();
+    if (done.succeeded()) engine::Log::Info("[SceneLoader] loaded " + done.scene()->name());
     if (onComplete) onComplete(done.succeeded());
   });
 }
@@ -49,6 +51,7 @@ void SceneLoader::LoadSceneRef(const std::string& reference, std::function<void(
 void SceneLoader::UnLoadCurrentScene(std::function<void(bool)> onComplete) {
   if (!_hasLoadedScene) return;
   _hasLoadedScene = false;
+  engine::Log::Info("[SceneLoader] unloading " + (_currentScene ? _currentScene->name() : std::string("?")));
   auto op = engine::Engine::Get().UnloadSceneAsync(_currentScene.get());
   std::weak_ptr<char> alive = _alive;
   op->OnCompleted([alive, onComplete = std::move(onComplete)](engine::AsyncOperation& done) {

@@ -3,6 +3,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/platform/device.hpp"
 #include "game/content/resources_manager.hpp"
 #include "game/core/bx_manager.hpp"
 #include "game/core/game.hpp"
@@ -16,6 +17,14 @@ namespace {
 bool AllFound() {
   return BXBehaviour::GAME && BXBehaviour::DATAMANAGER && BXBehaviour::RESOURCESMANAGER && BXBehaviour::PLAYER &&
          BXBehaviour::CAM;
+}
+
+/// The first `limit` characters of UTF-8 text (never splits a character).
+std::string TruncateCharacters(const std::string& text, int limit) {
+  int chars = 0;
+  for (size_t i = 0; i < text.size(); ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && chars++ == limit) return text.substr(0, i);
+  return text;
 }
 
 template <class T>
@@ -69,16 +78,23 @@ float BXBehaviour::ScreenScaleH() {
 void BXBehaviour::OpenKeyboard(std::function<void(const std::string&)> action, const std::string& text,
                                KeyboardType type, bool autocorrection, bool multiline, bool secure, bool alert,
                                const std::string& textPlaceholder, int characterLimit) {
-  (void)text;
+  // The device keyboard has a single text mode; the layout hints only matter on phones.
   (void)type;
   (void)autocorrection;
   (void)multiline;
   (void)secure;
   (void)alert;
   (void)textPlaceholder;
-  (void)characterLimit;
   _keyboardAction = std::move(action);
-  _keyboardOpen = false;
+  engine::Device::OpenKeyboard(text);
+  _keyboardOpen = engine::Device::keyboardVisible();
+  if (!_keyboardOpen) return;
+  StartWait(engine::Wait::Until([] { return !engine::Device::keyboardVisible(); }), [this, characterLimit] {
+    _keyboardOpen = false;
+    std::string typed = engine::Device::keyboardText();
+    if (characterLimit > 0) typed = TruncateCharacters(typed, characterLimit);
+    if (_keyboardAction) _keyboardAction(typed);
+  });
 }
 
 }  // namespace game

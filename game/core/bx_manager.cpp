@@ -4,6 +4,9 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
+#include "game/core/bx_data_manager.hpp"
+#include "game/services/analytics_manager.hpp"
+#include "game/services/mmp_manager.hpp"
 
 namespace game {
 
@@ -34,19 +37,35 @@ void BXManager::Awake() {
   engine::Log::Info("[Sundrel] BXManager : Initialize !");
 }
 
-void BXManager::Start() {}
+void BXManager::Start() {
+  if (!dataManager) {
+    engine::Log::Error("[Sundrel] BXManager : no BXDataManager on the hub, launches are not counted");
+    return;
+  }
+  dataManager->SetPlayerLaunchCount(dataManager->GetPlayerLaunchCount() + 1);
+  if (dataManager->GetPlayerLaunchCount() != 20) return;
+  if (!mmpManager) return;
+  // Attribution may already be running by now: WhenInit covers both cases.
+  engine::Ref<BXManager> self(this);
+  mmpManager->WhenInit(
+      [self] {
+        if (self && self->mmpManager) self->mmpManager->SendEvent("20_game_launch");
+      },
+      this);
+}
 
 void BXManager::OnGameStarted(int level) {
   if (_hasGameStarted) return;
   _hasGameStarted = true;
-  (void)level;
+  if (analyticsManager) analyticsManager->OnGameStarted(level);
+  if (dataManager) dataManager->SetPlayerGameCount(dataManager->GetPlayerGameCount() + 1);
 }
 
 void BXManager::OnGameFinished(bool levelComplete, float score) {
   if (!_hasGameStarted) return;
   _hasGameStarted = false;
-  (void)levelComplete;
-  (void)score;
+  if (analyticsManager) analyticsManager->OnGameFinished(levelComplete, score);
+  if (dataManager) dataManager->IncrementLevelPlayed(levelComplete);
 }
 
 bool BXManager::IsFirstTimeAppLaunched() const {
@@ -54,7 +73,7 @@ bool BXManager::IsFirstTimeAppLaunched() const {
 }
 
 int BXManager::GetPlayerLaunchCount() const {
-  return 0;
+  return dataManager ? dataManager->GetPlayerLaunchCount() : 0;
 }
 
 void BXManager::OnDestroyNotQuitting() {}

@@ -19,10 +19,7 @@
 #include "game/persistence/data_manager.hpp"
 #include "game/seeker/character.hpp"
 #include "game/seeker/player.hpp"
-#if __has_include("game/services/ads_manager.hpp")
 #include "game/services/ads_manager.hpp"
-#define PEEKABOO_HAS_ADS_MANAGER 1
-#endif
 
 namespace game {
 
@@ -44,6 +41,18 @@ int MapIndexFromName(const std::string& name) {
   return static_cast<int>(v);
 }
 }  // namespace
+
+const char* Game::StateName(States s) {
+  switch (s) {
+    case States::None: return "None";
+    case States::Home: return "Home";
+    case States::Playing: return "Playing";
+    case States::Lose: return "Lose";
+    case States::Win: return "Win";
+    case States::Ardoise: return "Ardoise";
+  }
+  return "?";
+}
 
 Game::Game() = default;
 Game::~Game() = default;
@@ -67,9 +76,7 @@ void Game::Awake() {
 }
 
 void Game::Start() {
-#ifdef PEEKABOO_HAS_ADS_MANAGER
   if (BXManager* hub = bxManager(); hub && hub->adsManager) hub->adsManager->delayInterstitialOverride = 20;
-#endif
   if (Game* g = game())
     g->SetState(States::Home);
   else
@@ -80,6 +87,7 @@ void Game::SetState(States value) {
   if (value == _state) return;
   _state = value;
   GameState = value;
+  engine::Log::Info(std::string("[Game] state ") + StateName(value));
   onStateChange.Invoke(value);
 
   BXManager* hub = bxManager();
@@ -201,7 +209,7 @@ int Game::GetMapIndex() {
     return engine::Random::RangeInt(2, n);
   }
   const int saved = data->GetMapID();
-  if (saved < n) return saved;
+  if (saved >= 0 && saved < n) return saved;  // a negative index can only come from a damaged save
   data->ResetKidsHuge();
   return n - 1;
 }

@@ -28,6 +28,7 @@ class Game : public BXBehaviour {
   enum class States : std::int32_t { None = 0, Home = 1, Playing = 2, Lose = 3, Win = 4, Ardoise = 5 };
 
   static inline States GameState = States::None;  ///< the last state assigned
+  static const char* StateName(States s);
 
   Game();
   ~Game() override;

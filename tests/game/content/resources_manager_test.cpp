@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/game_object.hpp"
 #include "game/content/skin.hpp"
 #include "game/core/bx_config.hpp"
 #include "game/core/bx_manager.hpp"
 #include "game/core/spine_world.hpp"
+#include "game/level/kid.hpp"
 #include "game/level/map.hpp"
 #include "game/persistence/data_manager.hpp"
 
@@ -37,6 +40,26 @@ TEST(ResourcesManager, SeriesStopAtTheFirstGap) {
   ASSERT_EQ(t.res->skins.size(), 3u) << "Skin3 is missing, so Skin4 is never reached";
   EXPECT_EQ(t.res->skins[2]->label, "Ninja");
   EXPECT_EQ(t.res->maps().size(), 2u);
+}
+
+TEST(ResourcesManager, KidsCycleFromTheirStartingModel) {
+  Tables t;
+  ASSERT_EQ(t.res->kids().size(), 6u) << "Kid6 is missing, so Kid7 is never reached";
+  std::set<int> starts;
+  for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+    World w("content/res", seed);
+    w.engine->LoadScene("Tables");
+    starts.insert(ResourcesManager::_kidId);
+  }
+  EXPECT_EQ(*starts.begin(), 0);
+  EXPECT_EQ(*starts.rbegin(), 5) << "the first model handed out is drawn from every model";
+  ResourcesManager::_kidId = 4;
+  std::vector<int> got;
+  for (int i = 0; i < 5; ++i) got.push_back(t.res->GetKid()->kidSate->skinId);
+  EXPECT_EQ(got, (std::vector<int>{4, 5, 0, 1, 2}));
+  EXPECT_EQ(t.res->GetKidFromId(3)->kidSate->skinId, 3);
+  EXPECT_EQ(t.res->GetKidFromId(6), nullptr);
+  EXPECT_TRUE(t.log.Contains("no kid model 6"));
 }
 
 TEST(ResourcesManager, UnknownSavedSkinFallsBackToSkinZero) {

@@ -3,11 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "engine/assets/resources.hpp"
 #include "engine/core/game_object.hpp"
 #include "game/core/bx_config.hpp"
+#include "game/core/bx_data_manager.hpp"
+#include "game/core/game.hpp"
 #include "game/core/probes.hpp"
 #include "game/core/spine_world.hpp"
+#include "game/services/ads_manager.hpp"
+#include "game/services/mmp_manager.hpp"
 
 using game::BXManager;
 using spine_test::ProbeService;
@@ -58,14 +67,76 @@ TEST(BXManagerGames, StartedAndFinishedAreCountedOncePerLevel) {
   World w;
   w.Boot();
   BXManager* hub = BXManager::instance.get();
-  ASSERT_TRUE(hub);
+  ASSERT_TRUE(hub && hub->dataManager);
   hub->OnGameFinished(true, 0);
   EXPECT_FALSE(hub->HasGameStarted()) << "finishing without a start changes nothing";
+  EXPECT_EQ(hub->dataManager->GetLevelPlayed(), 0);
   hub->OnGameStarted(3);
   hub->OnGameStarted(3);
   EXPECT_TRUE(hub->HasGameStarted());
-  hub->OnGameFinished(false, 0);
+  EXPECT_EQ(hub->dataManager->GetPlayerGameCount(), 1) << "a level is counted once";
+  hub->OnGameFinished(true, 0);
+  hub->OnGameFinished(true, 0);
   EXPECT_FALSE(hub->HasGameStarted());
+  EXPECT_EQ(hub->dataManager->GetLevelPlayed(), 1);
+  EXPECT_EQ(hub->dataManager->GetLevelWon(), 1);
+}
+
+namespace {
+/// A fresh data folder per test, removed afterwards.
+struct DataDir {
+  explicit DataDir(const std::string& name)
+      : path((std::filesystem::temp_directory_path() / ("peekaboo_spine_" + name)).string()) {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~DataDir() { std::filesystem::remove_all(path); }
+  std::string path;
+};
+}  // namespace
+
+TEST(BXManagerLaunches, CountedAtEachStartWithTheFirstTimestampKept) {
+  DataDir dir("launches");
+  int firstStamp = 0;
+  for (int run = 1; run <= 2; ++run) {
+    World w("core/world", 1, dir.path);
+    w.Boot();
+    BXManager* hub = BXManager::instance.get();
+    ASSERT_TRUE(hub && hub->dataManager);
+    w.Frames(1);
+    EXPECT_EQ(hub->GetPlayerLaunchCount(), run);
+    EXPECT_EQ(hub->IsFirstTimeAppLaunched(), run == 1);
+    ASSERT_TRUE(w.engine->prefs().HasKey("TIMESTAMP1"));
+    if (run == 1)
+      firstStamp = w.engine->prefs().GetInt("TIMESTAMP1");
+    else
+      EXPECT_EQ(w.engine->prefs().GetInt("TIMESTAMP1"), firstStamp) << "the first run's time stays";
+    EXPECT_EQ(w.engine->prefs().GetInt("BX_PLAYER_LAUNCH_COUNT1"), run);
+  }
+}
+
+TEST(BXManagerLaunches, TheAttributionEventGoesOutOnlyOnTheTwentiethLaunch) {
+  for (int before : {18, 19, 20}) {
+    World w;
+    w.engine->prefs().SetInt("BX_PLAYER_LAUNCH_COUNT1", before);
+    w.Boot();
+    w.Frames(3);
+    BXManager* hub = BXManager::instance.get();
+    ASSERT_TRUE(hub && hub->mmpManager);
+    const auto& sent = hub->mmpManager->sentInternal();
+    const bool has = std::find(sent.begin(), sent.end(), "20_game_launch") != sent.end();
+    EXPECT_EQ(has, before + 1 == 20) << "launch " << before + 1;
+  }
+}
+
+TEST(BXManagerGames, TheControllerSetsTheInterstitialPauseOverrideAtItsStart) {
+  World w;
+  w.Boot();
+  w.LoadMain();
+  ASSERT_TRUE(BXManager::instance->adsManager);
+  w.Frames(1);
+  EXPECT_FLOAT_EQ(BXManager::instance->adsManager->delayInterstitialOverride, 20.0f);
+  EXPECT_EQ(game::Game::GameState, game::Game::States::Home);
 }
 
 TEST(BXManagerDestroy, ServicesGetTheHookOnlyOutsideShutdown) {
