@@ -215,6 +215,44 @@ TEST_F(Bodies, CollidersOnChildrenFormOneCompoundBody) {
   EXPECT_EQ(Physics::bodyCountInternal(), 1);
 }
 
+TEST_F(Bodies, ReparentingUnderABodyJoinsItAndLeavingTurnsStatic) {
+  Rigidbody* crate = DynamicBox("Crate", {0, 10, 0});
+  crate->SetUseGravity(false);
+  BoxCollider* lid = Box("Lid", {5, 10, 0}, {1, 0.1f, 1});
+  lid->transform()->SetParent(crate->transform());
+  Step();
+  engine::RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vec3(5, 20, 0), Vec3(0, -1, 0), &hit));
+  EXPECT_EQ(hit.rigidbody(), crate) << "the lid moves with the crate now";
+  crate->SetUseGravity(true);
+  Step(25);
+  EXPECT_LT(lid->transform()->position().y, 9.0f);
+  lid->transform()->SetParent(nullptr);
+  Step();
+  const float y = lid->transform()->position().y;
+  Step(25);
+  EXPECT_EQ(lid->transform()->position().y, y) << "a static collider again";
+  ASSERT_TRUE(Physics::Raycast(Vec3(5, 20, 0), Vec3(0, -1, 0), &hit));
+  EXPECT_EQ(hit.rigidbody(), nullptr);
+}
+
+TEST_F(Bodies, InstantiatedBodiesAreCopiesWithTheirOwnState) {
+  Floor();
+  Rigidbody* original = DynamicBox("Crate", {0, 0.5f, 0});
+  original->SetMass(3);
+  original->SetUseGravity(false);
+  GameObject* copy = engine.Instantiate(original->gameObject(), Vec3(5, 5, 0), engine::Quat(1, 0, 0, 0));
+  auto* rb = copy->GetComponent<Rigidbody>();
+  ASSERT_NE(rb, nullptr);
+  EXPECT_EQ(rb->mass(), 3);
+  EXPECT_FALSE(rb->useGravity());
+  rb->SetUseGravity(true);
+  Step(100);
+  EXPECT_NEAR(copy->transform()->position().y, 0.5f, 0.03f) << "the copy fell and landed";
+  EXPECT_NEAR(original->transform()->position().y, 0.5f, 1e-4f);
+  EXPECT_EQ(Physics::bodyCountInternal(), 2);
+}
+
 TEST_F(Bodies, DisablingTheBodyTurnsItsCollidersStatic) {
   Rigidbody* body = DynamicBox("Crate", {0, 5, 0});
   body->SetUseGravity(false);

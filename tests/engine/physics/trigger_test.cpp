@@ -181,6 +181,49 @@ TEST_F(TriggerScene, AVolumeGrowingByScaleStartsReportingAsItGrows) {
   (void)seeker;
 }
 
+TEST_F(TriggerScene, ATriggerRidingAFallingBodyMeetsStaticColliders) {
+  GameObject* crate = Object("Crate", {0, 5, 0});
+  crate->AddComponent<Rigidbody>();
+  crate->AddComponent<BoxCollider>();
+  BoxCollider* sensor = Box("Sensor", {0, 5, 0}, {0.5f, 0.5f, 0.5f}, crate);
+  sensor->SetIsTrigger(true);
+  auto* crateRec = crate->AddComponent<TriggerRecorder>();
+  BoxCollider* shelf = Box("Shelf", {3, 2, 0}, {1, 1, 1});
+  auto* shelfRec = shelf->gameObject()->AddComponent<TriggerRecorder>();
+  sensor->SetCenter({3, 0, 0});  // the sensor sticks out sideways, over the shelf
+  Step(60);
+  EXPECT_EQ(crateRec->Count("enter Shelf"), 1) << "the body's owner hears its sensor";
+  EXPECT_EQ(crateRec->Count("exit Shelf"), 1) << "and the sensor fell past the shelf";
+  EXPECT_EQ(shelfRec->log, (Log{"enter Sensor", "exit Sensor"}));
+  EXPECT_LT(crate->transform()->position().y, -1.5f) << "a trigger child does not hold its body up";
+}
+
+TEST_F(TriggerScene, TurningASolidBoxIntoATriggerLetsBodiesThroughWithACall) {
+  BoxCollider* hatch = Box("Hatch", {0, 0, 0}, {4, 0.2f, 4});
+  auto* rec = hatch->gameObject()->AddComponent<TriggerRecorder>();
+  Rigidbody* crate = DynamicBox("Crate", {0, 0.6f, 0});
+  Step(30);
+  EXPECT_NEAR(crate->transform()->position().y, 0.6f, 0.03f);
+  hatch->SetIsTrigger(true);
+  Step(30);
+  EXPECT_LT(crate->transform()->position().y, -1.0f);
+  EXPECT_EQ(rec->log, (Log{"enter Crate", "exit Crate"}));
+}
+
+TEST_F(TriggerScene, UnloadingASceneMidOverlapIsQuiet) {
+  Zone zone = MakeZone("Zone", {0, 0, 0}, {4, 4, 4});
+  engine::Scene* map = engine.CreateScene("Map");
+  engine.SetActiveScene(map);
+  Rigidbody* kid = Capsule("Kid", {0, 0, 0});
+  kid->SetUseGravity(false);
+  Step(2);
+  ASSERT_EQ(zone.rec->log, (Log{"enter Kid"}));
+  engine.UnloadSceneNow(map);
+  Step(3);
+  EXPECT_EQ(zone.rec->log, (Log{"enter Kid"}));
+  EXPECT_EQ(Physics::bodyCountInternal(), 0);
+}
+
 TEST_F(Triggers, IgnoredLayerPairsNeitherTouchNorReport) {
   Floor();
   Physics::IgnoreLayerCollision(LayerMask::kPlayer, LayerMask::kDefault);
