@@ -6,6 +6,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "kinds.hpp"
 
 namespace engine::ui {
 
@@ -62,7 +63,7 @@ Vec2 Canvas::size() const {
 bool Canvas::isRootCanvas() const {
   if (!gameObject()) return true;
   for (const GameObject* g = gameObject()->parentObjectInternal(); g; g = g->parentObjectInternal())
-    if (g->GetComponent<Canvas>()) return false;
+    if (internal::Find<Canvas>(g)) return false;
   return true;
 }
 
@@ -70,7 +71,7 @@ Canvas* Canvas::rootCanvas() const {
   Canvas* found = const_cast<Canvas*>(this);
   if (!gameObject()) return found;
   for (const GameObject* g = gameObject()->parentObjectInternal(); g; g = g->parentObjectInternal())
-    if (auto* c = g->GetComponent<Canvas>()) found = c;
+    if (auto* c = internal::Find<Canvas>(g)) found = c;
   return found;
 }
 
@@ -93,8 +94,9 @@ GroupState EffectiveGroupState(const GameObject* go) {
   GroupState st;
   for (const GameObject* g = go; g; g = g->parentObjectInternal()) {
     bool stop = false;
-    for (auto* group : g->GetComponents<CanvasGroup>()) {
-      if (!group->enabled()) continue;
+    for (auto& c : g->components()) {
+      auto* group = internal::As<CanvasGroup>(c.get());
+      if (!group || group->destroyed() || !group->enabled()) continue;
       st.alpha *= group->alpha;
       st.interactable = st.interactable && group->interactable;
       st.blocksRaycasts = st.blocksRaycasts && group->blocksRaycasts;

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/ui/canvas.hpp"
+#include "kinds.hpp"
 
 namespace engine::ui {
 
@@ -18,13 +19,13 @@ void Graphic::Reflect(TypeBuilder<Graphic>& t) {
 }
 
 RectTransform* Graphic::rectTransform() const {
-  return gameObject() ? gameObject()->GetComponent<RectTransform>() : nullptr;
+  return internal::Find<RectTransform>(gameObject());
 }
 
 Canvas* Graphic::canvas() const {
   Canvas* found = nullptr;
   for (const GameObject* g = gameObject(); g; g = g->parentObjectInternal())
-    if (auto* c = g->GetComponent<Canvas>()) found = c;
+    if (auto* c = internal::Find<Canvas>(g)) found = c;
   return found;
 }
 

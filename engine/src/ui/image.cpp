@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/ui/ui_system.hpp"
 
 namespace engine::ui {
@@ -43,9 +44,12 @@ void Image::SetNativeSize() {
 
 Rect Image::DrawRect() const {
   RectTransform* rt = rectTransform();
-  if (!rt) return {};
-  Rect r = rt->rect();
-  if (!preserveAspect || type == ImageType::Sliced) return r;
+  return rt ? FitAspect(rt->rect()) : Rect{};
+}
+
+Rect Image::FitAspect(Rect r) const {
+  RectTransform* rt = rectTransform();
+  if (!rt || !preserveAspect || type == ImageType::Sliced) return r;
   const Vec2 s = spritePixelSize();
   if (s.x <= 0 || s.y <= 0 || r.width() <= 0 || r.height() <= 0) return r;
   const float spriteRatio = s.x / s.y;
@@ -146,7 +150,8 @@ void RadialFill(UiMesh& out, const Mapper& map, FillMethod method, int origin, f
 void Image::BuildMesh(UiMesh& out) const {
   RectTransform* rt = rectTransform();
   if (!rt) return;
-  Mapper map{rt->localToScreen(), DrawRect()};
+  const Rect local = rt->ApplyLayoutUpChainInternal();
+  Mapper map{rt->transform()->localToWorldMatrix(), FitAspect(local)};
   const Rect& r = map.r;
   if (r.width() <= 0 || r.height() <= 0) return;
   const Color c = finalColor();

@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
+#include "kinds.hpp"
 
 namespace engine::ui {
 
@@ -33,8 +34,8 @@ void VerticalLayoutGroup::Reflect(TypeBuilder<VerticalLayoutGroup>& t) {
 void ApplyParentLayoutInternal(const GameObject* go) {
   const GameObject* parent = go ? go->parentObjectInternal() : nullptr;
   if (!parent || !parent->activeInHierarchy()) return;
-  for (auto* g : parent->GetComponents<LayoutGroup>())
-    if (g->enabled()) {
+  for (auto& c : parent->components())
+    if (auto* g = internal::As<LayoutGroup>(c.get()); g && !g->destroyed() && g->enabled()) {
       g->ApplyInternal();
       return;
     }
@@ -44,12 +45,12 @@ std::vector<RectTransform*> LayoutGroup::Children() const {
   std::vector<RectTransform*> out;
   for (auto& child : gameObject()->childrenInternal())
     if (child->activeSelf() && !child->pendingDestroy())
-      if (auto* rt = child->GetComponent<RectTransform>()) out.push_back(rt);
+      if (auto* rt = internal::Find<RectTransform>(child.get())) out.push_back(rt);
   return out;
 }
 
 Vec2 LayoutGroup::PaddedSize() const {
-  auto* own = gameObject()->GetComponent<RectTransform>();
+  auto* own = internal::Find<RectTransform>(gameObject());
   const Vec2 size = own ? own->rect().size() : Vec2(0, 0);
   return {size.x - padding.x - padding.y, size.y - padding.z - padding.w};
 }

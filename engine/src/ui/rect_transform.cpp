@@ -1,11 +1,10 @@
 #include "engine/ui/rect_transform.hpp"
 
-#include <vector>
-
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/layout_group.hpp"
+#include "kinds.hpp"
 
 namespace engine::ui {
 
@@ -21,9 +20,11 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
 
 namespace {
 
+using internal::Find;
+
 Canvas* RootCanvasOn(const GameObject* go) {
   if (!go) return nullptr;
-  Canvas* c = go->GetComponent<Canvas>();
+  Canvas* c = Find<Canvas>(go);
   return c && c->isRootCanvas() ? c : nullptr;
 }
 
@@ -38,7 +39,7 @@ bool RectOfObject(const GameObject* go, Rect* out) {
     *out = CenteredRect(c->size());
     return true;
   }
-  if (auto* rt = go->GetComponent<RectTransform>()) {
+  if (auto* rt = Find<RectTransform>(go)) {
     *out = rt->rect();
     return true;
   }
@@ -51,15 +52,19 @@ void RectTransform::Awake() {
   ApplyLayoutUpChainInternal();
 }
 
+bool RectTransform::OnRootCanvas() const {
+  return RootCanvasOn(gameObject()) != nullptr;
+}
+
 RectTransform* RectTransform::parentRectTransform() const {
   Transform* p = transform() ? transform()->parent() : nullptr;
-  return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+  return p ? Find<RectTransform>(p->gameObject()) : nullptr;
 }
 
 Canvas* RectTransform::canvas() const {
   Canvas* found = nullptr;
   for (const GameObject* g = gameObject(); g; g = g->parentObjectInternal())
-    if (auto* c = g->GetComponent<Canvas>()) found = c;
+    if (auto* c = Find<Canvas>(g)) found = c;
   return found;
 }
 
@@ -70,14 +75,17 @@ Rect RectTransform::parentRect() const {
   return {};
 }
 
-Rect RectTransform::rect() const {
-  if (Canvas* c = RootCanvasOn(gameObject())) return CenteredRect(c->size());
-  const Rect parent = parentRect();
+Rect RectTransform::RectInParentInternal(const Rect& parent) const {
   const Vec2 size = parent.size() * (anchorMax_ - anchorMin_) + sizeDelta_;
   Rect r;
   r.min = -pivot_ * size;
   r.max = r.min + size;
   return r;
+}
+
+Rect RectTransform::rect() const {
+  if (Canvas* c = RootCanvasOn(gameObject())) return CenteredRect(c->size());
+  return RectInParentInternal(parentRect());
 }
 
 Vec2 RectTransform::AnchorReference(const Rect& parent) const {
@@ -86,13 +94,13 @@ Vec2 RectTransform::AnchorReference(const Rect& parent) const {
   return lo + (hi - lo) * pivot_;
 }
 
-void RectTransform::SyncFromTransform() const {
+void RectTransform::SyncFromTransform(const Rect* parentRect) const {
   if (!synced_ || !transform()) return;
   const Vec2 local(transform()->localPosition());
   const void* parent = transform()->parent();
   if (parent != lastParent_) {
     // Re-parented: the Transform says where it is now; express that in the new parent.
-    lastAnchorRef_ = AnchorReference(parentRect());
+    lastAnchorRef_ = AnchorReference(parentRect ? *parentRect : this->parentRect());
     anchoredPosition_ = local - lastAnchorRef_;
     lastParent_ = parent;
   } else if (local != lastWritten_) {
@@ -101,9 +109,9 @@ void RectTransform::SyncFromTransform() const {
   lastWritten_ = local;
 }
 
-void RectTransform::Write() {
-  if (!transform() || RootCanvasOn(gameObject())) return;
-  const Vec2 ref = AnchorReference(parentRect());
+void RectTransform::Write(const Rect& parentRect) {
+  if (!transform()) return;
+  const Vec2 ref = AnchorReference(parentRect);
   const Vec2 target = ref + anchoredPosition_;
   const Vec3 current = transform()->localPosition();
   if (current.x != target.x || current.y != target.y) transform()->SetLocalPosition(Vec3(target, current.z));
@@ -113,35 +121,73 @@ void RectTransform::Write() {
   synced_ = true;
 }
 
-void RectTransform::ApplyLayoutInternal() {
-  SyncFromTransform();
-  Write();
+void RectTransform::ApplyLayoutInternal(const Rect& parentRect) {
+  SyncFromTransform(&parentRect);
+  Write(parentRect);
 }
 
-void RectTransform::ApplyLayoutUpChainInternal() const {
-  std::vector<GameObject*> chain;
-  for (GameObject* g = gameObject(); g; g = g->parentObjectInternal()) chain.push_back(g);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    if (Canvas* c = RootCanvasOn(*it)) {
-      c->ApplyTransformInternal();
+void RectTransform::ApplyLayoutInternal() {
+  if (OnRootCanvas()) return;  // the canvas places itself
+  ApplyLayoutInternal(parentRect());
+}
+
+template <class F>
+void RectTransform::Modify(F&& change) {
+  if (OnRootCanvas()) {
+    change();
+    return;
+  }
+  const Rect parent = parentRect();
+  SyncFromTransform(&parent);
+  change();
+  Write(parent);
+}
+
+Rect RectTransform::ApplyLayoutUpChainInternal() const {
+  // Top-down from the root, each level laid out in its parent's freshly computed rect.
+  GameObject* fixed[32];
+  std::vector<GameObject*> more;
+  int depth = 0;
+  for (GameObject* g = gameObject(); g; g = g->parentObjectInternal()) {
+    if (depth < 32)
+      fixed[depth] = g;
+    else
+      more.push_back(g);
+    ++depth;
+  }
+  auto at = [&](int i) { return i < 32 ? fixed[i] : more[i - 32]; };
+  Rect parent;
+  bool seenCanvas = false;
+  for (int i = depth - 1; i >= 0; --i) {
+    GameObject* g = at(i);
+    if (!seenCanvas) {
+      if (auto* c = Find<Canvas>(g)) {  // the topmost canvas is the root one
+        seenCanvas = true;
+        c->ApplyTransformInternal();
+        parent = CenteredRect(c->size());
+        if (i == 0) return parent;  // this is the canvas itself
+        continue;
+      }
+    }
+    auto* rt = Find<RectTransform>(g);
+    if (!rt) {
+      parent = Rect{};
       continue;
     }
-    if (auto* rt = (*it)->GetComponent<RectTransform>()) {
-      ApplyParentLayoutInternal(*it);
-      rt->ApplyLayoutInternal();
-    }
+    ApplyParentLayoutInternal(g);
+    rt->ApplyLayoutInternal(parent);
+    parent = rt->RectInParentInternal(parent);
   }
+  return parent;
 }
 
 Vec2 RectTransform::anchoredPosition() const {
-  SyncFromTransform();
+  SyncFromTransform(nullptr);
   return anchoredPosition_;
 }
 
 void RectTransform::SetAnchoredPosition(Vec2 v) {
-  SyncFromTransform();
-  anchoredPosition_ = v;
-  Write();
+  Modify([&] { anchoredPosition_ = v; });
 }
 
 void RectTransform::SetAnchoredPositionX(float x) {
@@ -152,34 +198,26 @@ void RectTransform::SetAnchoredPositionY(float y) {
 }
 
 void RectTransform::SetAnchorMin(Vec2 v) {
-  SyncFromTransform();
-  anchorMin_ = v;
-  Write();
+  Modify([&] { anchorMin_ = v; });
 }
 
 void RectTransform::SetAnchorMax(Vec2 v) {
-  SyncFromTransform();
-  anchorMax_ = v;
-  Write();
+  Modify([&] { anchorMax_ = v; });
 }
 
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
-  SyncFromTransform();
-  anchorMin_ = min;
-  anchorMax_ = max;
-  Write();
+  Modify([&] {
+    anchorMin_ = min;
+    anchorMax_ = max;
+  });
 }
 
 void RectTransform::SetPivot(Vec2 v) {
-  SyncFromTransform();
-  pivot_ = v;
-  Write();
+  Modify([&] { pivot_ = v; });
 }
 
 void RectTransform::SetSizeDelta(Vec2 v) {
-  SyncFromTransform();
-  sizeDelta_ = v;
-  Write();
+  Modify([&] { sizeDelta_ = v; });
 }
 
 Vec2 RectTransform::offsetMin() const {
@@ -191,18 +229,18 @@ Vec2 RectTransform::offsetMax() const {
 
 void RectTransform::SetOffsetMin(Vec2 v) {
   const Vec2 offset = v - offsetMin();
-  SyncFromTransform();
-  sizeDelta_ -= offset;
-  anchoredPosition_ += offset * (Vec2(1, 1) - pivot_);
-  Write();
+  Modify([&] {
+    sizeDelta_ -= offset;
+    anchoredPosition_ += offset * (Vec2(1, 1) - pivot_);
+  });
 }
 
 void RectTransform::SetOffsetMax(Vec2 v) {
   const Vec2 offset = v - offsetMax();
-  SyncFromTransform();
-  sizeDelta_ += offset;
-  anchoredPosition_ += offset * pivot_;
-  Write();
+  Modify([&] {
+    sizeDelta_ += offset;
+    anchoredPosition_ += offset * pivot_;
+  });
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
@@ -219,8 +257,8 @@ Mat4 RectTransform::localToScreen() const {
 }
 
 void RectTransform::GetWorldCorners(Vec2 out[4]) const {
-  const Mat4 m = localToScreen();
-  const Rect r = rect();
+  const Rect r = ApplyLayoutUpChainInternal();
+  const Mat4& m = transform()->localToWorldMatrix();
   const Vec2 local[4] = {r.min, {r.min.x, r.max.y}, r.max, {r.max.x, r.min.y}};
   for (int i = 0; i < 4; ++i) out[i] = Vec2(m * Vec4(local[i], 0, 1));
 }
@@ -243,9 +281,10 @@ Vec2 RectTransform::ScreenToLocal(Vec2 screenPoint) const {
 
 bool RectTransform::ContainsScreenPoint(Vec2 screenPoint) const {
   // Degenerate (zero-scale) rects contain nothing.
-  const Mat4 m = localToScreen();
+  const Rect r = ApplyLayoutUpChainInternal();
+  const Mat4& m = transform()->localToWorldMatrix();
   if (glm::determinant(glm::mat2(Vec2(m[0]), Vec2(m[1]))) == 0) return false;
-  return rect().Contains(Vec2(glm::inverse(m) * Vec4(screenPoint, 0, 1)));
+  return r.Contains(Vec2(glm::inverse(m) * Vec4(screenPoint, 0, 1)));
 }
 
 }  // namespace engine::ui

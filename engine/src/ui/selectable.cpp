@@ -5,6 +5,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
+#include "kinds.hpp"
 
 namespace engine::ui {
 
@@ -25,7 +26,7 @@ void Selectable::Reflect(TypeBuilder<Selectable>& t) {
 
 Graphic* Selectable::graphic() const {
   if (Graphic* g = targetGraphic.get()) return g;
-  return gameObject() ? gameObject()->GetComponent<Graphic>() : nullptr;
+  return internal::Find<Graphic>(gameObject());
 }
 
 bool Selectable::IsInteractable() const {

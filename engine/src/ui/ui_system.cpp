@@ -7,6 +7,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
+#include "kinds.hpp"
 
 namespace engine::ui {
 
@@ -76,56 +77,73 @@ std::vector<Canvas*> Ui::CanvasesInDrawOrder() {
   return out;
 }
 
-void Ui::UpdateLayout() {
-  for (Canvas* c : CanvasesInDrawOrder()) {
-    c->ApplyTransformInternal();
-    c->gameObject()->VisitInternal(
-        [&](GameObject* g) {
-          for (auto* group : g->GetComponents<LayoutGroup>())
-            if (group->enabled()) {
-              group->ApplyInternal();
-              break;
-            }
-          if (auto* rt = g->GetComponent<RectTransform>()) rt->ApplyLayoutInternal();
-          return true;
-        },
-        false);
+namespace {
+
+using internal::As;
+using internal::Find;
+
+// One top-down walk: layout groups, rects (each in its parent's rect) and control tints.
+void LayoutTree(GameObject* g, const Rect& rect, float dt) {
+  for (auto& c : g->components())
+    if (auto* group = As<LayoutGroup>(c.get()); group && !group->destroyed() && group->enabled()) {
+      group->ApplyInternal();
+      break;
+    }
+  for (auto& c : g->components())
+    if (auto* s = As<Selectable>(c.get()); s && !s->destroyed() && s->enabled()) s->UpdateVisualInternal(dt);
+  const auto& children = g->childrenInternal();
+  for (size_t i = 0; i < children.size(); ++i) {
+    GameObject* child = children[i].get();
+    if (!child->activeSelf()) continue;
+    Rect childRect;
+    if (auto* rt = Find<RectTransform>(child)) {
+      rt->ApplyLayoutInternal(rect);
+      childRect = rt->RectInParentInternal(rect);
+    }
+    LayoutTree(child, childRect, dt);
   }
-  UpdateVisuals();
 }
 
-void Ui::UpdateVisuals() {
+void CollectGraphics(GameObject* g, std::vector<Graphic*>& out) {
+  bool hasRect = false;
+  for (auto& c : g->components())
+    if (!c->destroyed() && As<RectTransform>(c.get())) hasRect = true;
+  if (hasRect)
+    for (auto& c : g->components())
+      if (auto* gr = As<Graphic>(c.get()); gr && !gr->destroyed() && gr->enabled()) out.push_back(gr);
+  const auto& children = g->childrenInternal();
+  for (size_t i = 0; i < children.size(); ++i)
+    if (children[i]->activeSelf()) CollectGraphics(children[i].get(), out);
+}
+
+}  // namespace
+
+void Ui::LayOut(const std::vector<Canvas*>& canvases) {
   const double now = engine_->clock().unscaledTime;
   const float dt = lastVisualTime_ < 0 ? 0.0f : static_cast<float>(now - lastVisualTime_);
   lastVisualTime_ = now;
-  for (Canvas* c : CanvasesInDrawOrder())
-    c->gameObject()->VisitInternal(
-        [&](GameObject* g) {
-          for (auto* s : g->GetComponents<Selectable>())
-            if (s->isActiveAndEnabled()) s->UpdateVisualInternal(dt);
-          return true;
-        },
-        false);
+  for (Canvas* c : canvases) {
+    c->ApplyTransformInternal();
+    LayoutTree(c->gameObject(), Rect{-c->size() * 0.5f, c->size() * 0.5f}, dt);
+  }
+}
+
+void Ui::UpdateLayout() {
+  LayOut(CanvasesInDrawOrder());
 }
 
 std::vector<Graphic*> Ui::GraphicsInDrawOrder(Canvas* canvas) {
   std::vector<Graphic*> out;
   if (!canvas || !canvas->isActiveAndEnabled()) return out;
-  canvas->gameObject()->VisitInternal(
-      [&](GameObject* g) {
-        for (auto* gr : g->GetComponents<Graphic>())
-          if (gr->enabled() && g->GetComponent<RectTransform>()) out.push_back(gr);
-        return true;
-      },
-      false);
+  CollectGraphics(canvas->gameObject(), out);
   return out;
 }
 
 std::vector<Graphic*> Ui::AllGraphicsInDrawOrder() {
-  UpdateLayout();
+  const auto canvases = CanvasesInDrawOrder();
+  LayOut(canvases);
   std::vector<Graphic*> out;
-  for (Canvas* c : CanvasesInDrawOrder())
-    for (Graphic* g : GraphicsInDrawOrder(c)) out.push_back(g);
+  for (Canvas* c : canvases) CollectGraphics(c->gameObject(), out);
   return out;
 }
 
@@ -146,11 +164,9 @@ Graphic* Ui::Raycast(Vec2 screenPoint) {
 
 Selectable* Ui::ControlOf(Graphic* g) const {
   if (!g) return nullptr;
-  for (GameObject* o = g->gameObject(); o; o = o->parentObjectInternal()) {
-    for (auto* s : o->GetComponents<Selectable>())
-      if (s->enabled()) return s;
-    if (auto* c = o->GetComponent<Canvas>(); c && c->isRootCanvas()) break;
-  }
+  for (GameObject* o = g->gameObject(); o; o = o->parentObjectInternal())
+    for (auto& c : o->components())
+      if (auto* s = As<Selectable>(c.get()); s && !s->destroyed() && s->enabled()) return s;
   return nullptr;
 }
 
@@ -163,7 +179,7 @@ bool Ui::IsPointOverControl(Vec2 screenPoint) {
 }
 
 void Ui::OnInput() {
-  UpdateVisuals();
+  UpdateLayout();
 }
 
 bool Ui::ClaimPointerInternal(const Pointer& p) {

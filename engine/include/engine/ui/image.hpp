@@ -43,6 +43,9 @@ class Image final : public Graphic {
   void BuildMesh(UiMesh& out) const override;
 
   static void Reflect(TypeBuilder<Image>& t);
+
+ private:
+  Rect FitAspect(Rect r) const;
 };
 
 }  // namespace engine::ui

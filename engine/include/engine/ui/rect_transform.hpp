@@ -79,13 +79,20 @@ class RectTransform final : public Component {
   /// Brings the Transform's local position in line with the anchored position (reading back a
   /// Transform moved directly first). Ancestors are the caller's business.
   void ApplyLayoutInternal();
-  /// Brings every ancestor rect, then this one, up to date.
-  void ApplyLayoutUpChainInternal() const;
+  /// The same with the parent's rect already known (top-down passes).
+  void ApplyLayoutInternal(const Rect& parentRect);
+  /// This element's rect for a given parent rect.
+  Rect RectInParentInternal(const Rect& parentRect) const;
+  /// Brings every ancestor rect, then this one, up to date; returns rect().
+  Rect ApplyLayoutUpChainInternal() const;
 
  private:
   Vec2 AnchorReference(const Rect& parent) const;
-  void SyncFromTransform() const;
-  void Write();
+  bool OnRootCanvas() const;
+  void SyncFromTransform(const Rect* parentRect) const;  // parentRect: computed when null and needed
+  void Write(const Rect& parentRect);
+  template <class F>
+  void Modify(F&& change);
 
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};

@@ -70,7 +70,7 @@ class Ui final : public EngineSystem, public PointerClaimerInternal {
     Ref<Selectable> control;
   };
   Selectable* ControlOf(Graphic* g) const;
-  void UpdateVisuals();
+  void LayOut(const std::vector<Canvas*>& canvases);
   Engine* engine_;
   std::vector<Press> presses_;
   std::vector<Ref<Canvas>> canvases_;
