@@ -97,3 +97,15 @@ TEST(LoadingScreen, HideDuringAFadeInKeepsTheDisplayContinuation) {
   EXPECT_FALSE(o.shown());
   EXPECT_FLOAT_EQ(o.alpha("Logo"), 0.0f);
 }
+
+TEST(LoadingScreen, HidingAHiddenOverlayIsQuiet) {
+  Overlay o;
+  o.screen->Hide();
+  o.Frames(10, kDt);
+  ASSERT_FALSE(o.shown());
+  o.log.Clear();
+  o.screen->Hide();
+  o.Frames(2, kDt);
+  EXPECT_FALSE(o.shown());
+  EXPECT_EQ(o.log.lines().size(), 0u) << "no timed work is started on an inactive object";
+}

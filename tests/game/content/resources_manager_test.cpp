@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/assets/resources.hpp"
 #include "engine/core/game_object.hpp"
 #include "game/content/skin.hpp"
 #include "game/core/bx_config.hpp"
@@ -103,4 +105,21 @@ TEST(ResourcesManager, GetMapFollowsTheLevelAndKeepsItsChoice) {
   EXPECT_EQ(t.res->GetMap()->gameObject()->name, "Map0") << "kept until a win clears it";
   t.res->mapLast.reset();
   EXPECT_EQ(t.res->GetMap()->gameObject()->name, "Map1");
+}
+
+TEST(ResourcesManager, UnloadRequestsRunOnceAtTheNextFrame) {
+  Tables t;
+  int loads = 0;
+  auto load = [&] { return std::make_shared<int>(++loads); };
+  t.engine->resources().Cached<int>("Clip", load);  // nobody keeps it
+  t.res->UnloadUnusedAssets();
+  t.res->UnloadUnusedAssets();
+  t.engine->resources().Cached<int>("Clip", load);
+  EXPECT_EQ(loads, 1) << "nothing is unloaded before the next frame";
+  t.Frames(1);
+  t.engine->resources().Cached<int>("Clip", load);
+  EXPECT_EQ(loads, 2) << "the unused asset was dropped";
+  t.Frames(1);
+  t.engine->resources().Cached<int>("Clip", load);
+  EXPECT_EQ(loads, 2) << "two requests made one unload";
 }
