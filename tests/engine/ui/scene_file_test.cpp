@@ -128,3 +128,54 @@ TEST(UiSceneFiles, InstantiatedTilesKeepTheirTemplateLayout) {
   EXPECT_EQ(crt->anchoredPosition(), Vec2(10, -10));
   EXPECT_EQ(crt->screenRect().min, Vec2(110, 100 + 500 - 10 - 80));
 }
+
+namespace {
+
+// A behaviour answering named calls, as game screens do for bound buttons.
+class NamedCalls final : public Component {
+ public:
+  int opened = 0;
+  bool OnAnimationEvent(const std::string& method) override {
+    if (method != "Open") return false;
+    ++opened;
+    return true;
+  }
+};
+ENGINE_REGISTER_COMPONENT(NamedCalls, "NamedCallsForTests");
+
+}  // namespace
+
+TEST(UiSceneFiles, ButtonsBoundInTheFileShowHideAndCallByName) {
+  TempResources res;
+  res.Write("Scenes/Panel.json", R"({"objects": [
+    {"id": 1, "name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
+     "children": [
+       {"id": 2, "name": "content", "components": [{"type": "RectTransform"}, {"type": "NamedCallsForTests"}]},
+       {"name": "bClose", "components": [
+          {"type": "RectTransform", "fields": {"sizeDelta": [200, 200]}}, {"type": "Image"},
+          {"type": "Button", "fields": {"onClickCalls": [
+             {"target": {"ref": 2}, "method": "Open"},
+             {"target": {"ref": 2}, "method": "SetActive", "arg": false},
+             {"target": {"ref": 1}, "method": "Missing"}]}}]}]}]})");
+  EngineConfig cfg;
+  cfg.resourcesDir = res.dir.string();
+  Engine e(cfg);
+  ASSERT_NE(e.LoadScene("Panel"), nullptr);
+  GameObject* content = e.Find("content");
+  auto* calls = content->GetComponent<NamedCalls>();
+  LogCapture log;
+  Input::Of(e).Down(1, {624, 1344});
+  e.Frame(kDt);
+  Input::Of(e).Up(1, {624, 1344});
+  e.Frame(kDt);
+  EXPECT_EQ(calls->opened, 1);
+  EXPECT_FALSE(content->activeSelf());
+  EXPECT_TRUE(log.Contains("Missing")) << "an unhandled call is reported";
+
+  std::string error;
+  res.Write(
+      "Scenes/Bad.json",
+      R"({"objects": [{"name": "b", "components": [{"type": "Button", "fields": {"onClickCalls": [{"target": null}]}}]}]})");
+  EXPECT_EQ(e.LoadSceneFileInternal("Bad", &error), nullptr);
+  EXPECT_NE(error.find("method"), std::string::npos) << error;
+}

@@ -1,8 +1,20 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "engine/core/event.hpp"
 #include "engine/ui/selectable.hpp"
 
 namespace engine::ui {
+
+/// A click handler set in a scene file: {"target": {"ref": id}, "method": "SetActive", "arg": false}
+/// shows or hides the target object; any other method name is offered to the target's components
+/// as a named call (Component::OnAnimationEvent), the first that handles it wins.
+struct ClickCall {
+  Ref<GameObject> target;
+  std::string method;
+  bool arg = false;  ///< SetActive's argument
+};
 
 /// A clickable control. A click is a press and a release of the same pointer both on this
 /// (interactable) button; sliding off and back on before the release still clicks.
@@ -12,6 +24,7 @@ namespace engine::ui {
 class Button final : public Selectable {
  public:
   Event<> onClick;
+  std::vector<ClickCall> onClickCalls;  ///< from the scene file; run after the onClick listeners
 
   /// Clicks from code (as a tap would), when interactable.
   void Click();
@@ -25,3 +38,13 @@ class Button final : public Selectable {
 };
 
 }  // namespace engine::ui
+
+template <>
+struct engine::FieldTraits<engine::ui::ClickCall> {
+  static void Read(engine::ui::ClickCall& v, const ::engine::Json& j, ::engine::LoadContext& ctx);
+  static void Clone(engine::ui::ClickCall& d, const engine::ui::ClickCall& s, const ::engine::CloneContext& ctx) {
+    FieldTraits<Ref<GameObject>>::Clone(d.target, s.target, ctx);
+    d.method = s.method;
+    d.arg = s.arg;
+  }
+};
