@@ -30,7 +30,9 @@ struct Rect {
 ///
 /// The anchored position and the Transform's local position stay in step both ways: setters here
 /// write the Transform at once; a Transform moved directly (a tween on world x) is read back into
-/// the anchored position the next time the rect is used.
+/// the anchored position the next time the rect is used. When an element first wakes (scene load,
+/// instantiation) its anchored position wins over the x and y of the Transform's position; z is
+/// left alone.
 class RectTransform final : public Component {
  public:
   enum class Axis { Horizontal, Vertical };
