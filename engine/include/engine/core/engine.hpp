@@ -98,7 +98,10 @@ class Engine {
   GameObject* Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation,
                           Transform* parent = nullptr);
   /// Deferred to the end of the frame (or after `delay` game seconds). Object or component.
+  /// The frame's deferred destructions run together: OnDisable/OnDestroy in request order, then
+  /// the objects leave the hierarchy (until then they are still counted as children).
   void Destroy(Object* target, float delay = 0);
+  /// At once. May be called from any callback, the target's own included (do not touch it afterwards).
   void DestroyImmediate(Object* target);
 
   template <class T>
