@@ -1,27 +1,36 @@
 #include "game/level/anim_params.hpp"
 
+#include "engine/anim/animator.hpp"
 #include "engine/core/game_object.hpp"
 
 namespace game::anim {
 
-engine::Animator* Find(engine::GameObject*) {
-  return nullptr;
+engine::Animator* Find(engine::GameObject* root) {
+  return root ? root->GetComponentInChildren<engine::Animator>(true) : nullptr;
 }
-engine::Transform* Node(engine::Animator*) {
-  return nullptr;
+engine::Transform* Node(engine::Animator* a) {
+  return a ? a->transform() : nullptr;
 }
-void SetBool(engine::Animator*, const std::string&, bool) {}
-void SetInteger(engine::Animator*, const std::string&, int) {}
-void SetTrigger(engine::Animator*, const std::string&) {}
-void Rebind(engine::Animator*) {}
-int PlayingClipCount(engine::Animator*) {
-  return 0;
+void SetBool(engine::Animator* a, const std::string& name, bool value) {
+  if (a) a->SetBool(name, value);
 }
-bool GetBool(engine::Animator*, const std::string&) {
-  return false;
+void SetInteger(engine::Animator* a, const std::string& name, int value) {
+  if (a) a->SetInteger(name, value);
 }
-int GetInteger(engine::Animator*, const std::string&) {
-  return 0;
+void SetTrigger(engine::Animator* a, const std::string& name) {
+  if (a) a->SetTrigger(name);
+}
+void Rebind(engine::Animator* a) {
+  if (a) a->Rebind();
+}
+int PlayingClipCount(engine::Animator* a) {
+  return a ? a->GetCurrentClipCount(0) : 0;
+}
+bool GetBool(engine::Animator* a, const std::string& name) {
+  return a ? a->GetBool(name) : false;
+}
+int GetInteger(engine::Animator* a, const std::string& name) {
+  return a ? a->GetInteger(name) : 0;
 }
 
 }  // namespace game::anim

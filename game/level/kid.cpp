@@ -1,5 +1,6 @@
 #include "game/level/kid.hpp"
 
+#include "engine/anim/animator.hpp"
 #include "engine/anim/tween.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
@@ -55,7 +56,8 @@ void Kid::Awake() {
 }
 
 void Kid::Start() {
-  anim::SetInteger(_animator, "Expression", engine::Random::RangeInt(0, anim::PlayingClipCount(_animator) + 1));
+  anim::SetInteger(_animator.get(), "Expression",
+                   engine::Random::RangeInt(0, anim::PlayingClipCount(_animator.get()) + 1));
   pitch = engine::Random::RangeFloat(0.7f, 1.3f);
   if (Game* g = game()) g->onStateChange.Add([this](Game::States s) { Activate(s); }, this);
 }
@@ -89,7 +91,7 @@ void Kid::Activate(Game::States newState) {
 }
 
 void Kid::RunTo(const engine::Vec3& worldPos, std::function<void()> onComplete) {
-  anim::SetTrigger(_animator, "Run");
+  anim::SetTrigger(_animator.get(), "Run");
   const engine::Vec3 p = transform()->position();
   if (std::abs(worldPos.x - p.x) + std::abs(worldPos.z - p.z) > 1e-5f)
     transform()->LookAt(engine::Vec3(worldPos.x, p.y, worldPos.z));
@@ -101,7 +103,7 @@ void Kid::RunTo(const engine::Vec3& worldPos, std::function<void()> onComplete) 
 void Kid::Hide(Spot* spot) {
   // Without a spot (a level with too few) the kid hides where its run ended.
   if (spot) {
-    anim::SetInteger(_animator, "Hide", static_cast<int>(spot->hide));
+    anim::SetInteger(_animator.get(), "Hide", static_cast<int>(spot->hide));
     transform()->SetPosition(spot->transform()->position());
     transform()->SetRotation(spot->transform()->rotation());
     if (Game* g = game())
@@ -125,7 +127,7 @@ void Kid::OnClick(const engine::RaycastHit&) {
   _isHidden = false;
   if (Player* p = player())
     if (Character* c = p->character.get()) transform()->LookAt(c->transform()->position());
-  anim::SetTrigger(_animator, "Found");
+  anim::SetTrigger(_animator.get(), "Found");
   if (_hideOut) _hideOut->occupied = false;
   InvokeCallback(2.0f, [this] {
     Game* g = game();

@@ -52,7 +52,7 @@ class Kid : public BXBehaviour, public IInteractable {
   void Hide(Spot* spot);
   void PlayTauntInTime();
 
-  engine::Animator* _animator = nullptr;  // on our own hierarchy: lives as long as we do
+  engine::Ref<engine::Animator> _animator;
   bool _isHidden = false;
   engine::Ref<Spot> _hideOut;
 };

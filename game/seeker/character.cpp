@@ -1,5 +1,6 @@
 #include "game/seeker/character.hpp"
 
+#include "engine/anim/animator.hpp"
 #include "engine/anim/tween.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
@@ -36,7 +37,7 @@ void Character::Reflect(engine::TypeBuilder<Character>& t) {
 }
 
 engine::Animator* Character::animator() const {
-  return _animator;
+  return _animator.get();
 }
 
 void Character::Awake() {
@@ -80,12 +81,12 @@ void Character::OnGameStateChanged(Game::States s) {
       HideView(false);
     });
   } else {
-    anim::Rebind(_animator);
+    anim::Rebind(_animator.get());
   }
 }
 
 void Character::HideView(bool hide) {
-  anim::SetBool(_animator, "HideEyes", hide);
+  anim::SetBool(_animator.get(), "HideEyes", hide);
   if (Player* p = player()) p->IsControllable = !hide;
   if (hide) hub::PlayEffect("Tiktok", 1, 1, "", 0.03f);
 }
@@ -103,12 +104,12 @@ void Character::Update() {
   // Items last until the player is back home.
   if (_haveCompass) {
     if (_compass) _compass->SetActive(false);
-    anim::SetBool(_animator, "WithCompass", false);
+    anim::SetBool(_animator.get(), "WithCompass", false);
     _haveCompass = false;
   }
   if (_haveStick) {
     if (_stick) _stick->SetActive(false);
-    anim::SetBool(_animator, "WithStick", false);
+    anim::SetBool(_animator.get(), "WithStick", false);
     _haveStick = false;
   }
 }
@@ -123,11 +124,11 @@ void Character::Move(float ratioMovement, const engine::Vec3& direction) {
     _rbCharacter->SetVelocity(
         engine::Vec3(direction.x * ratioMovement * movementSpeed, v.y, direction.z * ratioMovement * movementSpeed));
   }
-  anim::SetBool(_animator, "Walk", true);
+  anim::SetBool(_animator.get(), "Walk", true);
 }
 
 void Character::StopMoving() {
-  anim::SetBool(_animator, "Walk", false);
+  anim::SetBool(_animator.get(), "Walk", false);
   if (_rbCharacter) _rbCharacter->SetVelocity(engine::Vec3(0));
 }
 
@@ -160,7 +161,7 @@ void Character::Interact(const engine::Vec2& fingerPos) {
 }
 
 void Character::KidFound(Kid* k) {
-  anim::SetTrigger(_animator, "Find");
+  anim::SetTrigger(_animator.get(), "Find");
   k->kidSate->haveBeenFound = true;
   Map* map = game() ? game()->map.get() : nullptr;
   if (!map) return;
@@ -183,13 +184,13 @@ void Character::KidFound(Kid* k) {
 void Character::GetCompass() {
   _haveCompass = true;
   if (_compass) _compass->SetActive(true);
-  anim::SetBool(_animator, "WithCompass", true);
+  anim::SetBool(_animator.get(), "WithCompass", true);
 }
 
 void Character::GetStick() {
   _haveStick = true;
   if (_stick) _stick->SetActive(true);
-  anim::SetBool(_animator, "WithStick", true);
+  anim::SetBool(_animator.get(), "WithStick", true);
 }
 
 void Character::footStep() {
@@ -210,21 +211,21 @@ void Character::SetGravity(bool gravity) {
 void Character::OnChangeHandL() {
   ResourcesManager* res = resourcesManager();
   Skin* skin = res ? res->GetSkin() : nullptr;
-  engine::Transform* rig = _animator ? anim::Node(_animator) : transform();
+  engine::Transform* rig = _animator ? anim::Node(_animator.get()) : transform();
   if (!skin || !curHandL) return;
   engine::GameObject* copy = engine::Engine::Get().Instantiate(skin->gameObject(), curHandL->transform());
   copy->transform()->SetParent(rig, true);
   copy->name = "HandL";
   engine::Engine::Get().DestroyImmediate(curHandL->gameObject());
   curHandL = copy->GetComponent<Skin>();
-  anim::Rebind(_animator);
+  anim::Rebind(_animator.get());
   OnChangeHandR();
 }
 
 void Character::OnChangeHandR() {
   ResourcesManager* res = resourcesManager();
   Skin* skin = res ? res->GetSkin() : nullptr;
-  engine::Transform* rig = _animator ? anim::Node(_animator) : transform();
+  engine::Transform* rig = _animator ? anim::Node(_animator.get()) : transform();
   if (!skin || !curHandR) return;
   engine::GameObject* held[3] = {_torche.get(), _compass.get(), _stick.get()};
   for (auto* o : held)
@@ -236,7 +237,7 @@ void Character::OnChangeHandR() {
   curHandR = copy->GetComponent<Skin>();
   for (auto* o : held)
     if (o) o->transform()->SetParent(copy->transform(), true);
-  InvokeCallback(1.0f, [this] { anim::Rebind(_animator); });
+  InvokeCallback(1.0f, [this] { anim::Rebind(_animator.get()); });
 }
 
 }  // namespace game

@@ -88,7 +88,7 @@ class Character : public BXBehaviour {
   bool _useGravity = false;
   bool _outlineSet = false;
   engine::Ref<engine::Rigidbody> _rbCharacter;
-  engine::Animator* _animator = nullptr;  // on our own hierarchy: lives as long as we do
+  engine::Ref<engine::Animator> _animator;
 };
 
 }  // namespace game

@@ -84,6 +84,30 @@ class World {
     RunFor(game::Character::TIME_TO_HIDE + 0.1f);
   }
 
+  // One finger, scripted: events reach the gestures at the start of the next frame.
+  void Press(engine::Vec2 p, int id = 1) {
+    input().Down(id, p);
+    Step();
+  }
+  void MoveFinger(engine::Vec2 p, int id = 1) {
+    input().Move(id, p);
+    Step();
+  }
+  void Release(engine::Vec2 p, int id = 1) {
+    input().Up(id, p);
+    Step();
+  }
+  void Tap(engine::Vec2 p) {
+    Press(p);
+    Release(p);
+  }
+  engine::Vec2 ScreenCentre() const { return {engine_->screenWidth() / 2.0f, engine_->screenHeight() / 2.0f}; }
+  /// Puts the seeker (feet) at `pos` looking along +z turned by `yaw` degrees.
+  void PlaceSeeker(engine::Vec3 pos, float yaw) {
+    seeker()->transform()->SetPosition(pos);
+    seeker()->transform()->SetEulerAngles({0, yaw, 0});
+  }
+
   std::vector<game::Kid*> LiveKids() {
     std::vector<game::Kid*> out;
     if (map())
