@@ -1,5 +1,6 @@
 // Turns the loaded scenes into instanced batches, light sets and outline batches per camera.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -17,7 +18,7 @@ namespace engine::internal {
 namespace {
 
 constexpr size_t kMaxDirectional = 4;
-constexpr size_t kMaxPoint = 16;
+constexpr size_t kMaxPoint = 8;
 
 InstanceData MakeInstance(const Mat4& model, const Color& color, const Color& emission) {
   InstanceData d;
@@ -152,6 +153,15 @@ void BuildFrame(Engine& e, FrameData& out) {
         opaque.push_back(d.r);
       }
     }
+    // Near things first: the depth test then skips most of the hidden surfaces' shading.
+    {
+      std::vector<std::pair<float, const MeshRenderer*>> byDepth;
+      byDepth.reserve(opaque.size());
+      for (const MeshRenderer* r : opaque)
+        byDepth.emplace_back(glm::dot(r->transform()->position() - cf.position, camForward), r);
+      std::stable_sort(byDepth.begin(), byDepth.end(), [](auto& a, auto& b) { return a.first < b.first; });
+      for (size_t i = 0; i < byDepth.size(); ++i) opaque[i] = byDepth[i].second;
+    }
     AppendGrouped(opaque, nullptr, out.instances, cf.opaque, false);
     // Back to front; neighbours with the same key share a draw call.
     std::stable_sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.first > b.first; });
@@ -175,17 +185,48 @@ void BuildFrame(Engine& e, FrameData& out) {
       cf.outline.blurIntensity = setup->blurIntensity;
       std::vector<const MeshRenderer*> hidden, overlay;
       std::vector<Color> hiddenColors, overlayColors;
+      Vec2 lo(1e30f), hi(-1e30f);
+      bool wholeView = false;
       for (Outline* o : outlines) {
         for (MeshRenderer* r : o->gameObject()->GetComponentsInChildren<MeshRenderer>()) {
           if (!r->enabled() || r->mesh == PrimitiveMesh::None) continue;
           if (!(cam->cullingMask & (1 << (r->gameObject()->layer & 31)))) continue;
           (o->overlay ? overlay : hidden).push_back(r);
           (o->overlay ? overlayColors : hiddenColors).push_back(o->constantColor);
+          Vec3 bmin, bmax;
+          r->GetWorldBounds(bmin, bmax);
+          for (int k = 0; k < 8 && !wholeView; ++k) {
+            Vec3 p((k & 1) ? bmax.x : bmin.x, (k & 2) ? bmax.y : bmin.y, (k & 4) ? bmax.z : bmin.z);
+            Vec3 sp = cam->WorldToScreenPoint(p);
+            if (sp.z <= cam->nearClipPlane) {
+              wholeView = true;  // crosses the camera plane: no safe projection
+              break;
+            }
+            lo = glm::min(lo, Vec2(sp));
+            hi = glm::max(hi, Vec2(sp));
+          }
         }
       }
       AppendGrouped(hidden, &hiddenColors, out.instances, cf.outlineHidden, false);
       AppendGrouped(overlay, &overlayColors, out.instances, cf.outlineOverlay, false);
       if (cf.outlineHidden.empty() && cf.outlineOverlay.empty()) cf.hasOutline = false;
+      // The passes only touch the outlined objects' screen bounds plus the glow's reach
+      // (quarter-resolution texels, four per pixel).
+      float reach = 2;
+      for (int i = 0; i < cf.outline.blurIterations; ++i)
+        reach += cf.outline.blurMinSpread + cf.outline.blurSpread * static_cast<float>(i) + 1.5f;
+      float margin = 4 * reach + 8;
+      Vec4 view = cf.pixelRect;
+      if (wholeView) {
+        cf.outlineRect = view;
+      } else {
+        Vec2 a = glm::max(lo - margin, Vec2(view.x, view.y));
+        Vec2 b = glm::min(hi + margin, Vec2(view.x + view.z, view.y + view.w));
+        cf.outlineRect = b.x > a.x && b.y > a.y
+                             ? Vec4(std::floor(a.x), std::floor(a.y), std::ceil(b.x - a.x), std::ceil(b.y - a.y))
+                             : Vec4(0, 0, 0, 0);
+        if (cf.outlineRect.z <= 0) cf.hasOutline = false;  // entirely off screen
+      }
     }
     GatherLights(e, cf.position, cf.lights);
     out.cameras.push_back(std::move(cf));

@@ -59,6 +59,7 @@ struct CameraFrame {
   OutlineSetup outline;
   std::vector<Batch> outlineHidden;   ///< outlined where visible (depth-tested)
   std::vector<Batch> outlineOverlay;  ///< outlined through occluders
+  Vec4 outlineRect{0, 0, 0, 0};       ///< pixels x, y, w, h the outline passes touch (glow margin included)
   LightSet lights;
 };
 

@@ -126,6 +126,8 @@ class GlBackend final : public RenderBackend {
   bool ownWindow_ = false;
   SDL_GLContext context_ = nullptr;
   bool ttfStarted_ = false;
+  GLuint LitProgram(int dirs, int points);
+  std::map<std::pair<int, int>, GLuint> litPrograms_;
   GLuint litProgram_ = 0, maskProgram_ = 0, downProgram_ = 0, blurProgram_ = 0, compositeProgram_ = 0, uiProgram_ = 0;
   std::unordered_map<GLuint, std::unordered_map<std::string, GLint>> uniforms_;
   std::array<GpuMesh, static_cast<size_t>(PrimitiveMesh::Count)> meshes_{};
@@ -191,7 +193,7 @@ bool GlBackend::Init(std::string* error) {
   text_ = std::make_unique<GlyphPage>(engine_.resources());
 
   std::string e;
-  litProgram_ = Link(shaders::SceneVertex(), shaders::LitFragment(), &e);
+  litProgram_ = LitProgram(0, 0);
   maskProgram_ = Link(shaders::SceneVertex(), shaders::MaskFragment(), &e);
   downProgram_ = Link(shaders::FullscreenVertex(), shaders::DownsampleFragment(), &e);
   blurProgram_ = Link(shaders::FullscreenVertex(), shaders::BlurFragment(), &e);
@@ -261,6 +263,18 @@ bool GlBackend::Init(std::string* error) {
   return true;
 }
 
+GLuint GlBackend::LitProgram(int dirs, int points) {
+  auto key = std::make_pair(dirs, points);
+  auto it = litPrograms_.find(key);
+  if (it != litPrograms_.end()) return it->second;
+  std::string error;
+  GLuint p = Link(shaders::SceneVertex(), shaders::LitFragment(dirs, points), &error);
+  if (!p)
+    Log::Error("[Render] lit shader for " + std::to_string(dirs) + "/" + std::to_string(points) + " lights: " + error);
+  litPrograms_[key] = p;
+  return p;
+}
+
 void GlBackend::Destroy() {
   // Without a current context (the window went first) the driver frees everything with it.
   if (context_ && SDL_GL_MakeCurrent(window_, context_) == 0) {
@@ -276,7 +290,9 @@ void GlBackend::Destroy() {
     FreeTarget(blurA_);
     FreeTarget(blurB_);
     if (depth_) glDeleteTextures(1, &depth_);
-    for (GLuint p : {litProgram_, maskProgram_, downProgram_, blurProgram_, compositeProgram_, uiProgram_})
+    for (auto& [k, p] : litPrograms_)
+      if (p) glDeleteProgram(p);
+    for (GLuint p : {maskProgram_, downProgram_, blurProgram_, compositeProgram_, uiProgram_})
       if (p) glDeleteProgram(p);
     if (!ownWindow_) {
       // Unbound but never deleted: Mesa leaks a little on every deletion, and a process has
@@ -405,12 +421,10 @@ void GlBackend::SetLights(const FrameData& f, const CameraFrame& c) {
   glUniform4f(U(p, "uFog"), f.fog.r, f.fog.g, f.fog.b, f.fog.a);
   glUniform3f(U(p, "uCamPos"), c.position.x, c.position.y, c.position.z);
   const LightSet& l = c.lights;
-  glUniform1i(U(p, "uDirCount"), static_cast<GLint>(l.dirDirection.size()));
   if (!l.dirDirection.empty()) {
     glUniform3fv(U(p, "uDirDir"), static_cast<GLsizei>(l.dirDirection.size()), &l.dirDirection[0].x);
     glUniform3fv(U(p, "uDirColor"), static_cast<GLsizei>(l.dirColor.size()), &l.dirColor[0].x);
   }
-  glUniform1i(U(p, "uPointCount"), static_cast<GLint>(l.pointPosRange.size()));
   if (!l.pointPosRange.empty()) {
     glUniform4fv(U(p, "uPointPosRange"), static_cast<GLsizei>(l.pointPosRange.size()), &l.pointPosRange[0].x);
     glUniform3fv(U(p, "uPointColor"), static_cast<GLsizei>(l.pointColor.size()), &l.pointColor[0].x);
@@ -419,15 +433,20 @@ void GlBackend::SetLights(const FrameData& f, const CameraFrame& c) {
 
 void GlBackend::DrawOutline(const CameraFrame& c, int& calls) {
   const Mat4 vp = c.proj * c.view;
+  const Vec4 r = c.outlineRect;
+  auto scissor = [](Vec4 rect, float div, int pad) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(rect.x / div) - pad, static_cast<GLint>(rect.y / div) - pad,
+              static_cast<GLsizei>(rect.z / div) + 2 * pad + 1, static_cast<GLsizei>(rect.w / div) + 2 * pad + 1);
+  };
   // 1. Silhouettes in their outline colours: depth-tested ones against the scene's depth, overlay
-  //    ones over everything.
+  //    ones over everything. The mask is cleared a little wider than it is read.
   glBindFramebuffer(GL_FRAMEBUFFER, mask_.fbo);
-  glViewport(0, 0, mask_.w, mask_.h);
-  glDisable(GL_SCISSOR_TEST);
-  glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT);
   glViewport(static_cast<GLint>(c.pixelRect.x), static_cast<GLint>(c.pixelRect.y), static_cast<GLsizei>(c.pixelRect.z),
              static_cast<GLsizei>(c.pixelRect.w));
+  scissor(r, 1, 8);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
   glUseProgram(maskProgram_);
   glUniformMatrix4fv(U(maskProgram_, "uViewProj"), 1, GL_FALSE, &vp[0][0]);
   glDepthMask(GL_FALSE);
@@ -441,8 +460,15 @@ void GlBackend::DrawOutline(const CameraFrame& c, int& calls) {
   glDisable(GL_CULL_FACE);
 
   // 2. Down to a quarter, then widen with Kawase-style passes (each gains `intensity` x 4 taps).
+  //    Both buffers start clear so nothing of an earlier frame bleeds in at the edges.
+  glDisable(GL_SCISSOR_TEST);
+  for (Target* t : {&blurA_, &blurB_}) {
+    glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, blurA_.fbo);
   glViewport(0, 0, blurA_.w, blurA_.h);
+  scissor(r, 4, 1);
   glUseProgram(downProgram_);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, mask_.color);
@@ -467,6 +493,7 @@ void GlBackend::DrawOutline(const CameraFrame& c, int& calls) {
   glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
   glViewport(static_cast<GLint>(c.pixelRect.x), static_cast<GLint>(c.pixelRect.y), static_cast<GLsizei>(c.pixelRect.z),
              static_cast<GLsizei>(c.pixelRect.w));
+  scissor(r, 1, 0);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(compositeProgram_);
@@ -483,6 +510,7 @@ void GlBackend::DrawOutline(const CameraFrame& c, int& calls) {
   Fullscreen(calls);
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void GlBackend::DrawUi(const FrameData& f, int& calls) {
@@ -577,6 +605,10 @@ int GlBackend::Draw(const FrameData& f) {
     }
     glDisable(GL_SCISSOR_TEST);
     const Mat4 vp = c.proj * c.view;
+    GLuint lit =
+        LitProgram(static_cast<int>(c.lights.dirDirection.size()), static_cast<int>(c.lights.pointPosRange.size()));
+    if (!lit) lit = litProgram_;
+    litProgram_ = lit;  // DrawBatches and SetLights use the camera's program
     glUseProgram(litProgram_);
     glUniformMatrix4fv(U(litProgram_, "uViewProj"), 1, GL_FALSE, &vp[0][0]);
     glUniform1i(U(litProgram_, "uTex"), 0);

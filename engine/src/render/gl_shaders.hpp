@@ -43,8 +43,12 @@ void main() {
 )";
 }
 
-inline std::string LitFragment() {
-  return Prefix() + R"(
+/// Lit surfaces for a fixed number of lights: constant loop bounds let the compiler unroll the
+/// loops, which software rasterizers need to stay fast.
+inline std::string LitFragment(int dirCount, int pointCount) {
+  return Prefix() + "#define NUM_DIR " + std::to_string(dirCount) + "\n#define NUM_POINT " +
+         std::to_string(pointCount) +
+         R"(
 precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
@@ -59,12 +63,14 @@ uniform vec3 uGround;
 uniform float uAmbientIntensity;
 uniform vec4 uFog;
 uniform vec3 uCamPos;
-uniform int uDirCount;
-uniform vec3 uDirDir[4];
-uniform vec3 uDirColor[4];
-uniform int uPointCount;
-uniform vec4 uPointPosRange[16];
-uniform vec3 uPointColor[16];
+#if NUM_DIR > 0
+uniform vec3 uDirDir[NUM_DIR];
+uniform vec3 uDirColor[NUM_DIR];
+#endif
+#if NUM_POINT > 0
+uniform vec4 uPointPosRange[NUM_POINT];
+uniform vec3 uPointColor[NUM_POINT];
+#endif
 out vec4 fragColor;
 void main() {
   vec4 base = vColor * texture(uTex, vUv);
@@ -74,12 +80,11 @@ void main() {
     // Three-colour ambient: sky above, equator at the horizon, ground below.
     vec3 amb = n.y >= 0.0 ? mix(uEquator, uSky, n.y) : mix(uEquator, uGround, -n.y);
     vec3 light = amb * uAmbientIntensity;
-    for (int i = 0; i < 4; ++i) {
-      if (i >= uDirCount) break;
-      light += uDirColor[i] * max(dot(n, -uDirDir[i]), 0.0);
-    }
-    for (int i = 0; i < 16; ++i) {
-      if (i >= uPointCount) break;
+#if NUM_DIR > 0
+    for (int i = 0; i < NUM_DIR; ++i) light += uDirColor[i] * max(dot(n, -uDirDir[i]), 0.0);
+#endif
+#if NUM_POINT > 0
+    for (int i = 0; i < NUM_POINT; ++i) {
       vec3 d = uPointPosRange[i].xyz - vWorld;
       float dist = length(d);
       float r = dist / uPointPosRange[i].w;
@@ -87,6 +92,7 @@ void main() {
       float atten = fall * fall / (1.0 + 4.0 * r * r);
       light += uPointColor[i] * atten * max(dot(n, d / max(dist, 1e-4)), 0.0);
     }
+#endif
     rgb *= light;
   }
   rgb += vEmission.rgb;

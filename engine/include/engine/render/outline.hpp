@@ -8,7 +8,7 @@ namespace engine {
 /// Camera-wide outline set-up: put it on the camera's object. Highlighted objects (Outline) are
 /// drawn by the cameras that carry one. The silhouette is filled with `fillAlpha` of the colour and
 /// a blurred rim of `blurIterations` passes (each spreading `blurMinSpread + i * blurSpread` texels
-/// of a half-resolution buffer) is added with `blurIntensity`.
+/// of a quarter-resolution buffer, each pass gaining `blurIntensity` over its four taps) is added.
 class OutlineRenderer : public Component {
  public:
   float fillAlpha = 0.1f;
