@@ -78,10 +78,10 @@ void AppendGrouped(const std::vector<const MeshRenderer*>& list, const std::vect
   }
 }
 
-void GatherLights(Engine& e, const Vec3& camPos, LightSet& set) {
+void GatherLights(const std::vector<Light*>& lights, const Vec3& camPos, LightSet& set) {
   std::vector<std::pair<float, Light*>> points;
-  for (Light* l : e.FindObjectsOfType<Light>()) {
-    if (!l->isActiveAndEnabled() || l->intensity <= 0) continue;
+  for (Light* l : lights) {
+    if (l->intensity <= 0) continue;
     Vec3 c = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
     if (l->type == LightType::Directional) {
       if (set.dirDirection.size() >= kMaxDirectional) continue;
@@ -114,24 +114,34 @@ void BuildFrame(Engine& e, FrameData& out) {
   out.ambientIntensity = RenderSettings::ambientIntensity();
   out.fog = RenderSettings::fogColor();
 
+  // One walk over the active objects finds everything the frame needs.
   std::vector<Drawn> renderers;
+  std::vector<Outline*> outlines;
+  std::vector<Light*> lights;
+  std::vector<Camera*> cameras;
   for (Scene* s : e.scenes())
     for (GameObject* root : s->GetRootGameObjects())
       root->VisitInternal(
           [&](GameObject* g) {
-            for (auto& c : g->components())
-              if (auto* r = dynamic_cast<MeshRenderer*>(c.get()))
-                if (r->enabled() && !r->destroyed() && r->mesh != PrimitiveMesh::None)
-                  renderers.push_back({r, g->layer});
+            for (auto& c : g->components()) {
+              Component* comp = c.get();
+              if (!comp->enabled() || comp->destroyed()) continue;
+              if (auto* r = dynamic_cast<MeshRenderer*>(comp)) {
+                if (r->mesh != PrimitiveMesh::None) renderers.push_back({r, g->layer});
+              } else if (auto* o = dynamic_cast<Outline*>(comp)) {
+                if (o->constant) outlines.push_back(o);
+              } else if (auto* l = dynamic_cast<Light*>(comp)) {
+                lights.push_back(l);
+              } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
+                cameras.push_back(cam);
+              }
+            }
             return true;
           },
           false);
+  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
 
-  std::vector<Outline*> outlines;
-  for (Outline* o : e.FindObjectsOfType<Outline>())
-    if (o->shown() && !o->destroyed()) outlines.push_back(o);
-
-  for (Camera* cam : Camera::allCameras()) {
+  for (Camera* cam : cameras) {
     CameraFrame cf;
     cf.view = cam->worldToCameraMatrix();
     cf.proj = cam->projectionMatrix();
@@ -228,7 +238,7 @@ void BuildFrame(Engine& e, FrameData& out) {
         if (cf.outlineRect.z <= 0) cf.hasOutline = false;  // entirely off screen
       }
     }
-    GatherLights(e, cf.position, cf.lights);
+    GatherLights(lights, cf.position, cf.lights);
     out.cameras.push_back(std::move(cf));
   }
   out.outlinedObjects = static_cast<int>(outlines.size());
