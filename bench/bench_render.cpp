@@ -1,0 +1,77 @@
+// Frame cost of the demo room plus a house-sized heap of 3,000 boxes, drawn offscreen at the
+// portrait reference size on whatever GL the machine has (llvmpipe on CI).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/render_system.hpp"
+
+namespace {
+
+using namespace engine;
+
+void AddBoxes(Engine& e, int count) {
+  GameObject* root = e.CreateObject("Boxes");
+  // A grid of wall-like and prop-like boxes in and around the room, as a furnished house would have.
+  for (int i = 0; i < count; ++i) {
+    GameObject* g = e.CreateObject("Box", root->transform());
+    float x = -6.0f + static_cast<float>(i % 30) * 0.4f;
+    float z = 1.0f + static_cast<float>((i / 30) % 25) * 0.5f;
+    float y = 0.1f + static_cast<float>(i / 750) * 0.7f;
+    g->transform()->SetPosition({x, y, z});
+    g->transform()->SetLocalScale({0.3f, 0.2f + static_cast<float>(i % 7) * 0.05f, 0.3f});
+    g->transform()->SetEulerAngles({0, static_cast<float>(i * 37 % 360), 0});
+    auto* r = g->AddComponent<MeshRenderer>();
+    r->mesh = PrimitiveMesh::Box;
+    r->material.color =
+        Color(0.3f + static_cast<float>(i % 5) * 0.1f, 0.5f, 0.4f + static_cast<float>(i % 3) * 0.15f, 1);
+  }
+}
+
+void BM_DemoRoomWith3000Boxes(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  Log::SetMinimumLevel(LogLevel::Warning);
+  EngineConfig cfg;  // 1248 x 2688
+  Engine e(cfg);
+  RenderSystem* rs = RenderSystem::Install(e, {RenderBackendKind::Gl});
+  if (!rs->isGl()) {
+    state.SkipWithError("no GL");
+    return;
+  }
+  if (!e.LoadScene("Demo")) {
+    state.SkipWithError("no Demo scene");
+    return;
+  }
+  AddBoxes(e, 3000);
+  e.Frame(1.0f / 60);  // warm-up: textures, glyphs, buffers
+  Image img;
+  for (auto _ : state) {
+    e.Frame(1.0f / 60);
+    rs->ReadPixels(img);  // wait for the frame to be finished, as presenting would
+  }
+  const RenderStats& s = rs->lastStats();
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["draw_calls"] = s.drawCalls;
+  state.counters["instances"] = s.meshInstances;
+  if (s.drawCalls >= 50) state.SkipWithError("draw calls over budget (50)");
+}
+BENCHMARK(BM_DemoRoomWith3000Boxes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_BuildFrameOnly3000Boxes(benchmark::State& state) {
+  // The CPU side alone (scene walk, batching, instance data) through the null backend.
+  Engine e;
+  RenderSystem* rs = RenderSystem::Install(e, {RenderBackendKind::Null});
+  e.LoadScene("Demo");
+  AddBoxes(e, 3000);
+  for (auto _ : state) rs->RenderNow();
+  state.counters["draw_calls"] = rs->lastStats().drawCalls;
+}
+BENCHMARK(BM_BuildFrameOnly3000Boxes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
