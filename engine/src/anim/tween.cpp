@@ -96,38 +96,27 @@ Tween Tween::MoveLocal(Transform* t, const Vec3& to, float duration) {
 }
 
 namespace {
-Tween WorldAxis(Transform* t, const char* what, int axis, float to, float duration) {
+// One component of a Vec3 the transform reads through Get and writes through Set.
+template <auto Get, auto Set>
+Tween AxisTween(Transform* t, const char* what, int axis, float to, float duration) {
   if (!internal::CheckTransform(t, what)) return {};
   return Make<float>(
-      t->engine(), [t, axis] { return t->position()[axis]; },
+      t->engine(), [t, axis] { return (t->*Get)()[axis]; },
       [t, axis](const float& v) {
-        Vec3 p = t->position();
+        Vec3 p = (t->*Get)();
         p[axis] = v;
-        t->SetPosition(p);
+        (t->*Set)(p);
       },
       to, duration, t);
+}
+Tween WorldAxis(Transform* t, const char* what, int axis, float to, float duration) {
+  return AxisTween<&Transform::position, &Transform::SetPosition>(t, what, axis, to, duration);
 }
 Tween LocalAxis(Transform* t, const char* what, int axis, float to, float duration) {
-  if (!internal::CheckTransform(t, what)) return {};
-  return Make<float>(
-      t->engine(), [t, axis] { return t->localPosition()[axis]; },
-      [t, axis](const float& v) {
-        Vec3 p = t->localPosition();
-        p[axis] = v;
-        t->SetLocalPosition(p);
-      },
-      to, duration, t);
+  return AxisTween<&Transform::localPosition, &Transform::SetLocalPosition>(t, what, axis, to, duration);
 }
 Tween ScaleAxis(Transform* t, const char* what, int axis, float to, float duration) {
-  if (!internal::CheckTransform(t, what)) return {};
-  return Make<float>(
-      t->engine(), [t, axis] { return t->localScale()[axis]; },
-      [t, axis](const float& v) {
-        Vec3 s = t->localScale();
-        s[axis] = v;
-        t->SetLocalScale(s);
-      },
-      to, duration, t);
+  return AxisTween<&Transform::localScale, &Transform::SetLocalScale>(t, what, axis, to, duration);
 }
 }  // namespace
 
