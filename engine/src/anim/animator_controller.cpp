@@ -85,6 +85,17 @@ struct ControllerReader {
     return v;
   }
 
+  // Every item of a list that must hold objects, with its path "where[i]".
+  template <class F>
+  static void ForEachObject(const Json& list, const std::string& where, F&& fn) {
+    if (!list.is_array()) Fail(where, "expected a list");
+    for (size_t i = 0; i < list.size(); ++i) {
+      const std::string w = where + "[" + std::to_string(i) + "]";
+      if (!list[i].is_object()) Fail(w, "expected an object");
+      fn(list[i], w);
+    }
+  }
+
   void Read(const Json& root) {
     if (!root.is_object()) Fail("(root)", "expected an object");
     ReadParameters(root);
@@ -102,12 +113,7 @@ struct ControllerReader {
 
   void ReadParameters(const Json& root) {
     if (!root.contains("parameters")) return;
-    const Json& ps = root["parameters"];
-    if (!ps.is_array()) Fail("parameters", "expected a list");
-    for (size_t i = 0; i < ps.size(); ++i) {
-      const std::string where = "parameters[" + std::to_string(i) + "]";
-      const Json& p = ps[i];
-      if (!p.is_object()) Fail(where, "expected an object");
+    ForEachObject(root["parameters"], "parameters", [&](const Json& p, const std::string& where) {
       AnimatorParameter param;
       param.name = String(p, "name", where);
       const std::string type = Lower(String(p, "type", where));
@@ -137,7 +143,7 @@ struct ControllerReader {
       if (c.parameterIndex_.count(param.name)) Fail(where + ".name", "parameter \"" + param.name + "\" twice");
       c.parameterIndex_[param.name] = static_cast<int>(c.parameters.size());
       c.parameters.push_back(std::move(param));
-    }
+    });
   }
 
   int Channel(const std::string& path, AnimatedProperty property) {
@@ -182,12 +188,7 @@ struct ControllerReader {
     clip.loop = Bool(j, "loop", false, where);
     float lastKey = 0;
     if (j.contains("curves")) {
-      const Json& curves = j["curves"];
-      if (!curves.is_array()) Fail(where + ".curves", "expected a list");
-      for (size_t i = 0; i < curves.size(); ++i) {
-        const std::string cw = where + ".curves[" + std::to_string(i) + "]";
-        const Json& cj = curves[i];
-        if (!cj.is_object()) Fail(cw, "expected an object");
+      ForEachObject(j["curves"], where + ".curves", [&](const Json& cj, const std::string& cw) {
         AnimationCurve curve;
         const std::string path = String(cj, "path", cw, false);
         const std::string prop = Lower(String(cj, "property", cw));
@@ -227,20 +228,16 @@ struct ControllerReader {
         }
         lastKey = std::max(lastKey, curve.keys.back().time);
         clip.curves.push_back(std::move(curve));
-      }
+      });
     }
     if (j.contains("events")) {
-      const Json& events = j["events"];
-      if (!events.is_array()) Fail(where + ".events", "expected a list");
-      for (size_t i = 0; i < events.size(); ++i) {
-        const std::string ew = where + ".events[" + std::to_string(i) + "]";
-        if (!events[i].is_object()) Fail(ew, "expected an object");
+      ForEachObject(j["events"], where + ".events", [&](const Json& ej, const std::string& ew) {
         AnimationEventKey e;
-        e.time = Number(events[i], "time", 0, ew);
-        e.function = String(events[i], "function", ew);
+        e.time = Number(ej, "time", 0, ew);
+        e.function = String(ej, "function", ew);
         if (e.time < 0) Fail(ew + ".time", "negative time");
         clip.events.push_back(std::move(e));
-      }
+      });
       std::stable_sort(clip.events.begin(), clip.events.end(),
                        [](const AnimationEventKey& a, const AnimationEventKey& b) { return a.time < b.time; });
       if (!clip.events.empty()) lastKey = std::max(lastKey, clip.events.back().time);
@@ -293,23 +290,19 @@ struct ControllerReader {
           Fail(sw + ".speedParameter", "no Float parameter named \"" + p + "\"");
       }
       if (sj.contains("behaviours")) {
-        const Json& bs = sj["behaviours"];
-        if (!bs.is_array()) Fail(sw + ".behaviours", "expected a list");
-        for (size_t b = 0; b < bs.size(); ++b) {
-          const std::string bw = sw + ".behaviours[" + std::to_string(b) + "]";
-          if (!bs[b].is_object()) Fail(bw, "expected an object");
+        ForEachObject(sj["behaviours"], sw + ".behaviours", [&](const Json& bj, const std::string& bw) {
           StateBehaviourSpec spec;
-          spec.type = String(bs[b], "type", bw);
-          spec.fields = bs[b].contains("fields") ? bs[b]["fields"] : Json::object();
+          spec.type = String(bj, "type", bw);
+          spec.fields = bj.contains("fields") ? bj["fields"] : Json::object();
           if (!StateBehaviourRegistry::Find(spec.type)) {
             // The rest of the machine still works without it.
             Log::Warning("[Animator] " + label + ": " + bw + ": no state behaviour type \"" + spec.type + "\"");
-            continue;
+            return;
           }
           std::string error;
           if (!StateBehaviourRegistry::Create(spec.type, spec.fields, &error)) Fail(bw, error);
           s.behaviours.push_back(std::move(spec));
-        }
+        });
       }
       layer.states.push_back(std::move(s));
     }
@@ -334,12 +327,8 @@ struct ControllerReader {
   }
 
   std::vector<AnimatorTransition> ReadTransitions(const Json& list, int layerIndex, const std::string& where) {
-    if (!list.is_array()) Fail(where, "expected a list");
     std::vector<AnimatorTransition> out;
-    for (size_t i = 0; i < list.size(); ++i) {
-      const std::string tw = where + "[" + std::to_string(i) + "]";
-      const Json& tj = list[i];
-      if (!tj.is_object()) Fail(tw, "expected an object");
+    ForEachObject(list, where, [&](const Json& tj, const std::string& tw) {
       AnimatorTransition t;
       const std::string to = String(tj, "to", tw);
       if (to == "Exit") {
@@ -362,7 +351,7 @@ struct ControllerReader {
       }
       if (t.conditions.empty() && !t.hasExitTime) Fail(tw, "a transition needs conditions or an exit time");
       out.push_back(std::move(t));
-    }
+    });
     return out;
   }
 

@@ -377,6 +377,11 @@ TEST(AnimatorControllerFile, MalformedControllersNameTheFieldAtFault) {
       {R"({"layers": [{"defaultState": "Z", "states": [{"name": "A"}]}]})", "layers[0].defaultState"},
       {R"({"layers": [{"states": [{"name": "A", "behaviours": [{"type": "ResetParamForTest", "fields": {"paramName": 3}}]}]}]})",
        "field \"paramName\" of \"ResetParamForTest\""},
+      {R"({"parameters": {"name": "P"}, "layers": [{"states": [{"name": "A"}]}]})", "parameters: expected a list"},
+      {R"({"clips": {"C": {"events": [{"time": 0, "function": "F"}, 2]}}, "layers": [{"states": [{"name": "A"}]}]})",
+       "clips.C.events[1]: expected an object"},
+      {R"({"layers": [{"states": [{"name": "A", "behaviours": {"type": "Mystery"}}]}]})",
+       "layers[0].states[0].behaviours: expected a list"},
   };
   for (const auto& c : cases) {
     std::string error;
