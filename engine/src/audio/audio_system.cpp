@@ -57,13 +57,7 @@ void AudioSystem::SetMasterVolume(float v) {
 
 // ---- music channel ----
 
-void AudioSystem::PlayMusic(std::shared_ptr<AudioClip> clip, float volume, bool loop) {
-  musicSource_.reset();
-  musicSourcePaused_ = false;
-  musicIgnoresMaster_ = false;
-  musicPaused_ = false;
-  musicClip_ = std::move(clip);
-  musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+void AudioSystem::StartMusic(bool loop, bool paused, const std::string& source) {
   if (!musicClip_) {
     backend_->StopMusic();
     return;
@@ -72,11 +66,21 @@ void AudioSystem::PlayMusic(std::shared_ptr<AudioClip> clip, float volume, bool 
   start.clip = musicClip_;
   start.gain = musicVolume_ * masterVolume_;
   start.loop = loop;
-  start.paused = paused_;
-  start.source = "music";
+  start.paused = paused;
+  start.source = source;
   start.frame = frameInternal();
   start.realTime = realTimeInternal();
   backend_->PlayMusic(start);
+}
+
+void AudioSystem::PlayMusic(std::shared_ptr<AudioClip> clip, float volume, bool loop) {
+  musicSource_.reset();
+  musicSourcePaused_ = false;
+  musicIgnoresMaster_ = false;
+  musicPaused_ = false;
+  musicClip_ = std::move(clip);
+  musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+  StartMusic(loop, paused_, "music");
 }
 
 void AudioSystem::PlayMusicFromSourceInternal(AudioSource* s, std::shared_ptr<AudioClip> clip, float volume, bool loop,
@@ -89,19 +93,7 @@ void AudioSystem::PlayMusicFromSourceInternal(AudioSource* s, std::shared_ptr<Au
   musicSourcePaused_ = paused;
   musicIgnoresMaster_ = s && s->ignoreListenerPause;
   if (previous && previous != s) previous->RefreshInternal();  // it learns it lost the channel
-  if (!musicClip_) {
-    backend_->StopMusic();
-    return;
-  }
-  VoiceStart start;
-  start.clip = musicClip_;
-  start.gain = musicVolume_ * masterVolume_;
-  start.loop = loop;
-  start.paused = paused || (paused_ && !musicIgnoresMaster_);
-  start.source = s ? s->name() : "music";
-  start.frame = frameInternal();
-  start.realTime = realTimeInternal();
-  backend_->PlayMusic(start);
+  StartMusic(loop, paused || (paused_ && !musicIgnoresMaster_), s ? s->name() : "music");
 }
 
 void AudioSystem::SetMusicSourcePausedInternal(bool paused) {

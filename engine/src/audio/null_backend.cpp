@@ -9,34 +9,40 @@ double VoiceLength(const VoiceStart& s) {
   if (!s.clip) return 0;
   return s.clip->length() / std::max(s.pitch, AudioClip::kMinPitch);
 }
+
+// Music keeps its pan at the centre; voices take theirs from the start.
+NullAudioBackend::Voice StartVoice(VoiceId id, const VoiceStart& s, AudioPlayRecord::Kind kind) {
+  NullAudioBackend::Voice v;
+  v.id = id;
+  v.record.kind = kind;
+  v.record.clip = s.clip->name();
+  v.record.volume = s.gain;
+  v.record.pitch = s.pitch;
+  v.record.loop = s.loop;
+  v.record.source = s.source;
+  v.record.frame = s.frame;
+  v.record.realTime = s.realTime;
+  v.gain = s.gain;
+  v.paused = s.paused;
+  v.remaining = VoiceLength(s);
+  if (kind != AudioPlayRecord::Kind::Music) {
+    v.record.pan = s.pan;
+    v.pan = s.pan;
+  }
+  return v;
+}
 }  // namespace
 
 VoiceId NullAudioBackend::Play(const VoiceStart& start) {
   if (!start.clip) return 0;
-  Voice v;
-  v.id = ++next_;
-  v.record.kind = start.oneShot ? AudioPlayRecord::Kind::OneShot : AudioPlayRecord::Kind::Play;
-  v.record.clip = start.clip->name();
-  v.record.volume = start.gain;
-  v.record.pan = start.pan;
-  v.record.pitch = start.pitch;
-  v.record.loop = start.loop;
-  v.record.source = start.source;
-  v.record.frame = start.frame;
-  v.record.realTime = start.realTime;
-  v.gain = start.gain;
-  v.pan = start.pan;
-  v.paused = start.paused;
-  v.remaining = VoiceLength(start);
+  Voice v = StartVoice(++next_, start, start.oneShot ? AudioPlayRecord::Kind::OneShot : AudioPlayRecord::Kind::Play);
   plays_.push_back(v.record);
   voices_.push_back(std::move(v));
   return next_;
 }
 
 NullAudioBackend::Voice* NullAudioBackend::Find(VoiceId id) {
-  for (auto& v : voices_)
-    if (v.id == id) return &v;
-  return nullptr;
+  return const_cast<Voice*>(FindVoice(id));
 }
 
 const NullAudioBackend::Voice* NullAudioBackend::FindVoice(VoiceId id) const {
@@ -66,19 +72,7 @@ bool NullAudioBackend::IsAlive(VoiceId voice) const {
 
 bool NullAudioBackend::PlayMusic(const VoiceStart& start) {
   if (!start.clip) return false;
-  music_ = Voice{};
-  music_.id = ++next_;
-  music_.record.kind = AudioPlayRecord::Kind::Music;
-  music_.record.clip = start.clip->name();
-  music_.record.volume = start.gain;
-  music_.record.pitch = start.pitch;
-  music_.record.loop = start.loop;
-  music_.record.source = start.source;
-  music_.record.frame = start.frame;
-  music_.record.realTime = start.realTime;
-  music_.gain = start.gain;
-  music_.paused = start.paused;
-  music_.remaining = VoiceLength(start);
+  music_ = StartVoice(++next_, start, AudioPlayRecord::Kind::Music);
   plays_.push_back(music_.record);
   return true;
 }

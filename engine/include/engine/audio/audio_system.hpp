@@ -75,6 +75,8 @@ class AudioSystem final : public EngineSystem {
 
  private:
   void ApplyMusicPause();
+  /// Starts musicClip_ on the backend's music channel (stops the channel when there is none).
+  void StartMusic(bool loop, bool paused, const std::string& source);
   std::unique_ptr<AudioBackend> backend_;
   Engine* engine_ = nullptr;
   std::vector<Ref<AudioListener>> listeners_;
