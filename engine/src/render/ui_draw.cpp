@@ -15,13 +15,18 @@ void BuildUi(Engine& e, FrameData& out) {
       if (text->text.empty()) continue;
       UiItem item;
       item.isText = true;
-      ui::Canvas* canvas = text->canvas();
-      float scale = canvas ? canvas->scaleFactor() : 1.0f;
+      ui::RectTransform* rt = text->rectTransform();
+      if (!rt) continue;
+      // Screen pixels per reference pixel here: the canvas scale times any scaling above the text
+      // (a button growing in a tween takes its label along).
+      Mat4 m = rt->localToScreen();
+      float scale = glm::length(Vec3(m[1]));
+      if (scale < 1e-3f) continue;
       for (const ui::TextRun& r : text->Runs())
         item.runs.push_back({r.text, r.color, static_cast<float>(r.size) * scale, r.bold, r.italic});
       if (item.runs.empty()) continue;
       item.font = text->font;
-      ui::Rect rect = text->rectTransform() ? text->rectTransform()->screenRect() : ui::Rect{};
+      ui::Rect rect = rt->screenRect();
       item.rectMin = rect.min;
       item.rectMax = rect.max;
       item.align = text->alignmentFactors();

@@ -259,4 +259,34 @@ TEST_F(RenderFixture, UiImagesTextsAndButtonStatesAreDrawnOverTheScene) {
   EXPECT_LT(disabled.r, 0.6f) << "disabled: dimmed and half transparent over the black background";
 }
 
+TEST_F(RenderFixture, TextsScaleWithTheirTransform) {
+  ASSERT_TRUE(rs->isGl());
+  GameObject* canvasGo = e.CreateObject("Canvas");
+  canvasGo->AddComponent<ui::Canvas>();
+  GameObject* label = e.CreateObject("Label", canvasGo->transform());
+  auto* rt = label->AddComponent<ui::RectTransform>();
+  rt->SetSizeDelta({1200, 1200});
+  auto* text = label->AddComponent<ui::Text>();
+  text->text = "WWW";
+  text->fontSize = 300;
+  text->alignment = ui::TextAnchor::MiddleCenter;
+  auto bright = [&]() {
+    Image img = Shot();
+    int n = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x)
+        if (img.AtScreen(x, y).r > 0.5f) ++n;
+    return n;
+  };
+  int full = bright();
+  label->transform()->SetLocalScale({0.5f, 0.5f, 1});
+  int half = bright();
+  label->transform()->SetLocalScale({0, 0, 1});
+  int none = bright();
+  EXPECT_GT(full, 200);
+  EXPECT_LT(half, full * 0.5f) << "half the size: about a quarter of the ink";
+  EXPECT_GT(half, full * 0.1f);
+  EXPECT_EQ(none, 0) << "scaled to nothing: not drawn";
+}
+
 }  // namespace
