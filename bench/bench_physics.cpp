@@ -135,6 +135,33 @@ void BM_EngineFrameWithPhysics(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineFrameWithPhysics);
 
+// Step cost against the number of static boxes that no body touches: should stay flat.
+void BM_StepWithIdleStatics(benchmark::State& state) {
+  Engine engine;
+  engine.CreateScene("Far");
+  const int n = static_cast<int>(state.range(0));
+  for (int i = 0; i < n; ++i) {
+    GameObject* g = engine.CreateObject("Box");
+    g->transform()->SetPosition({100.0f + (i % 100) * 2.0f, 0, (i / 100) * 2.0f});
+    g->AddComponent<BoxCollider>();
+  }
+  GameObject* floor = engine.CreateObject("Floor");
+  floor->transform()->SetPosition({0, -0.5f, 0});
+  floor->AddComponent<BoxCollider>()->SetSize({20, 1, 20});
+  GameObject* s = engine.CreateObject("Seeker");
+  s->transform()->SetPosition({0, 1, 0});
+  s->AddComponent<CapsuleCollider>();
+  auto* rb = s->AddComponent<Rigidbody>();
+  rb->SetConstraints(RigidbodyConstraints::FreezeRotation);
+  long step = 0;
+  for (auto _ : state) {
+    const float a = static_cast<float>(++step) * 0.01f;
+    rb->SetVelocity({std::cos(a), rb->velocity().y, std::sin(a)});
+    Physics::Simulate(kDt);
+  }
+}
+BENCHMARK(BM_StepWithIdleStatics)->Arg(0)->Arg(2000)->Arg(8000);
+
 }  // namespace
 
 BENCHMARK_MAIN();

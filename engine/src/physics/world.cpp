@@ -103,6 +103,8 @@ World::World(Engine* engine) : engine_(engine) {
   dynamics_->setForceUpdateAllAabbs(false);
   // Moving proxies meet the resting tree once per step, not one query per moved body.
   broadphase_->m_deferedcollide = true;
+  // The resting tree is rebuilt balanced after bulk loads; one refinement pass per step is plenty.
+  broadphase_->m_fupdates = 0;
   dynamics_->getSolverInfo().m_numIterations = 6;
 }
 
