@@ -87,6 +87,24 @@ float Green(const Color& c) {
   return c.g - std::max(c.r, c.b);
 }
 
+TEST_F(RenderFixture, SavedScreenshotIsAPngOfTheFrame) {
+  ASSERT_TRUE(rs->isGl());
+  cam->backgroundColor = {0, 1, 0, 1};
+  e.Frame(1.0f / 60);
+  std::string path = ::testing::TempDir() + "shot_roundtrip.png";
+  ASSERT_TRUE(rs->SaveScreenshot(path));
+  Image back;
+  ASSERT_TRUE(ReadImage(path, back));
+  EXPECT_EQ(back.width, 160);
+  EXPECT_EQ(back.height, 320);
+  ExpectNear(back.At(0, 0), {0, 1, 0, 1}, 0.01f, "top-left");
+  ExpectNear(back.AtScreen(159, 0), {0, 1, 0, 1}, 0.01f, "bottom-right");
+  EXPECT_EQ(back.At(-1, 0), Color::Clear()) << "outside the picture";
+  EXPECT_FALSE(WritePng("/nonexistent-dir/x.png", back));
+  Image none;
+  EXPECT_FALSE(ReadImage("/nonexistent-dir/x.png", none));
+}
+
 TEST_F(RenderFixture, LightsAndAmbientShadeSurfaces) {
   ASSERT_TRUE(rs->isGl());
   RenderSettings::SetAmbientSkyColor({0.2f, 0.2f, 0.2f, 1});
