@@ -34,7 +34,7 @@ enum class MaterialCombine : int { Average = 0, Minimum = 1, Multiply = 2, Maxim
 ///
 /// Trigger contract: a trigger collider does not push; when it starts or stops overlapping another
 /// collider (exact shapes) and at least one of the two belongs to a Rigidbody, OnTriggerEnter/Exit are
-/// called during the physics step on every component of both colliders' objects, and of the objects of
+/// called during the physics step on every component (enabled or not) of both colliders' objects, and of the objects of
 /// their bodies when those differ. Each side receives the other collider. A collider that is disabled,
 /// deactivated or destroyed while overlapping sends no exit.
 class Collider : public Component {
