@@ -9,6 +9,7 @@
 #include "engine/core/transform.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/render_system.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
@@ -77,6 +78,11 @@ World::World(const WorldOptions& o) {
   engine_ = std::make_unique<engine::Engine>(cfg);
   engine_->prefs().SetInt("LEVEL1", o.level);
   if (!o.kidsHuge.empty()) engine_->prefs().SetString("KIDS_HUGE1", o.kidsHuge);
+  if (o.render) {
+    engine::RenderOptions ro;
+    ro.kind = engine::RenderBackendKind::Gl;
+    EXPECT_NE(engine::RenderSystem::Install(*engine_, ro), nullptr) << "offscreen GL";
+  }
   game::Boot(*engine_);
   if (o.attachAds)
     if (game::AdsManager* a = ads()) a->AttachMediationInternal(&testAds);
@@ -204,6 +210,11 @@ void World::Continue() {
   ASSERT_NE(slate(), nullptr);
   ASSERT_TRUE(Until([this] { return Shown(slate()->bContinue.get()); }, 2)) << "the continue button";
   TapButton(slate()->bContinue.get());
+}
+
+bool World::Shot(const std::string& path) {
+  engine::RenderSystem* rs = engine::RenderSystem::Get();
+  return rs && rs->isGl() && rs->SaveScreenshot(path);
 }
 
 bool World::Shown(const engine::Component* c) {

@@ -52,6 +52,7 @@ struct WorldOptions {
   int level = 1;           // saved level (level 1 plays Map0, level 2 Map1)
   std::string kidsHuge;    // saved kid layout (JSON), empty for none
   bool attachAds = false;  // connect TestAds (interstitials and rewarded adverts then depend on it)
+  bool render = false;     // draw offscreen with GL (for pictures)
   std::uint64_t seed = 7;
   WorldOptions& Level(int l) {
     level = l;
@@ -63,6 +64,10 @@ struct WorldOptions {
   }
   WorldOptions& Ads() {
     attachAds = true;
+    return *this;
+  }
+  WorldOptions& Render() {
+    render = true;
     return *this;
   }
 };
@@ -102,6 +107,8 @@ class World {
   void FindKid(int index);
   /// Closes the slate with its continue button (after its slide).
   void Continue();
+  /// Writes the last drawn frame as a PNG (needs WorldOptions::Render); false when it could not.
+  bool Shot(const std::string& path);
 
   static bool Shown(const engine::Component* c);  ///< active in hierarchy
   TestAds testAds;
