@@ -180,9 +180,9 @@ SoundElement* SoundManager::effectInternal(const std::string& effectKey) const {
   return it == _effects.end() ? nullptr : it->second.get();
 }
 
-SoundElement* SoundManager::Element(const std::string& song, const char* error) {
+SoundElement* SoundManager::Element(const std::string& song, const char* error, bool mustLoop) {
   SoundElement* el = effectInternal(song);
-  if (!el || el->destroyed() || !el->audioSource) {
+  if (!el || el->destroyed() || !el->audioSource || (mustLoop && !el->audioSource->loop)) {
     engine::Log::Error(std::string(error) + song);
     return nullptr;
   }
@@ -190,21 +190,13 @@ SoundElement* SoundManager::Element(const std::string& song, const char* error) 
 }
 
 void SoundManager::PauseEffect(const std::string& song) {
-  SoundElement* el = effectInternal(song);
-  if (!el || el->destroyed() || !el->audioSource || !el->audioSource->loop) {
-    engine::Log::Error("[SOUNDMANAGER] EFFECT NOT FOUND OR NOT LOOPING " + song);
-    return;
-  }
-  el->audioSource->Pause();
+  if (SoundElement* el = Element(song, "[SOUNDMANAGER] EFFECT NOT FOUND OR NOT LOOPING ", true))
+    el->audioSource->Pause();
 }
 
 void SoundManager::UnPauseEffect(const std::string& song) {
-  SoundElement* el = effectInternal(song);
-  if (!el || el->destroyed() || !el->audioSource || !el->audioSource->loop) {
-    engine::Log::Error("[SOUNDMANAGER] EFFECT NOT FOUND OR NOT LOOPING " + song);
-    return;
-  }
-  el->audioSource->UnPause();
+  if (SoundElement* el = Element(song, "[SOUNDMANAGER] EFFECT NOT FOUND OR NOT LOOPING ", true))
+    el->audioSource->UnPause();
 }
 
 void SoundManager::StopEffect(const std::string& song) {

@@ -77,7 +77,8 @@ class SoundManager : public BaseManager {
  private:
   bool CanPlayEffects() const;
   bool CanPlayMusic() const;
-  SoundElement* Element(const std::string& song, const char* error);
+  /// The live effect for song, or nullptr after logging error + song (also when mustLoop and it does not loop).
+  SoundElement* Element(const std::string& song, const char* error, bool mustLoop = false);
   SoundElement* CreateElement(const std::string& song, const std::string& effectKey);
 
   engine::Ref<engine::AudioSource> _audioSourceMusics;
