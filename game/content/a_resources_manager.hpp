@@ -11,6 +11,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
+#include "game/content/template_root.hpp"
 #include "game/core/bx_behaviour.hpp"
 
 namespace game {
@@ -64,12 +65,7 @@ template <class T>
 T* AResourcesManager::Load(const std::string& path) {
   engine::Resources& res = engine::Engine::Get().resources();
   if (!res.TemplateExists(path)) return nullptr;
-  engine::GameObject* root = res.LoadTemplate(path);
-  if (!root) return nullptr;
-  if constexpr (std::is_same_v<T, engine::GameObject>)
-    return root;
-  else
-    return root->GetComponent<T>();
+  return TemplateRootAs<T>(res.LoadTemplate(path));
 }
 
 template <class T>

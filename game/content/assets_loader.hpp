@@ -14,6 +14,7 @@
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
 #include "game/content/asset_dictionnary.hpp"
+#include "game/content/template_root.hpp"
 
 namespace game {
 
@@ -77,9 +78,6 @@ class AssetsLoader {
   void StartLoad(std::vector<std::string> references, std::function<void(AssetOp)> done);
   void Store(const std::string& key, const AssetOp& op);
   const std::string* Lookup(const std::string& name) const;
-  template <class T>
-  static T* As(engine::GameObject* root);
-
   std::optional<AssetTable> _references;
   std::unordered_map<std::string, AssetOp> _opHandles;
   std::vector<std::string> _keys;
@@ -90,26 +88,17 @@ class AssetsLoader {
 // ---- templates ----
 
 template <class T>
-T* AssetsLoader::As(engine::GameObject* root) {
-  if (!root) return nullptr;
-  if constexpr (std::is_same_v<T, engine::GameObject>)
-    return root;
-  else
-    return root->GetComponent<T>();
-}
-
-template <class T>
 void AssetsLoader::LoadRef(const std::string& key, const std::string& reference,
                            std::function<void(T*, AsyncOperationStatus)> onComplete) {
   if (auto it = _opHandles.find(key); it != _opHandles.end()) {
     if (onComplete)
-      onComplete(As<T>(it->second->results.empty() ? nullptr : it->second->results.front()),
+      onComplete(TemplateRootAs<T>(it->second->results.empty() ? nullptr : it->second->results.front()),
                  AsyncOperationStatus::Succeeded);
     return;
   }
   StartLoad({reference}, [this, key, onComplete](AssetOp op) {
     if (op->status == AsyncOperationStatus::Succeeded) Store(key, op);
-    if (onComplete) onComplete(As<T>(op->results.empty() ? nullptr : op->results.front()), op->status);
+    if (onComplete) onComplete(TemplateRootAs<T>(op->results.empty() ? nullptr : op->results.front()), op->status);
   });
 }
 
@@ -129,7 +118,7 @@ void AssetsLoader::Load(const std::string& key, const std::vector<std::string>& 
   auto convert = [](const AssetOp& op) {
     std::vector<T*> out;
     for (engine::GameObject* r : op->results)
-      if (T* t = As<T>(r)) out.push_back(t);
+      if (T* t = TemplateRootAs<T>(r)) out.push_back(t);
     return out;
   };
   if (auto it = _opHandles.find(key); it != _opHandles.end()) {
