@@ -291,27 +291,28 @@ AnimatorStateInfo Animator::Info(int layer, int state, double time) const {
   return info;
 }
 
-bool Animator::CallEnter(int layer, int state) {
+template <class Call>
+bool Animator::EachBehaviour(int layer, int state, Call&& call) {
   Ref<Animator> self(this);
   const unsigned gen = generation_;
   auto& list = layers_[layer].behaviours[state];
   for (size_t i = 0; i < list.size(); ++i) {
-    list[i]->OnStateEnter(
-        *this, Info(layer, state, layers_[layer].next == state ? layers_[layer].nextTime : layers_[layer].time));
+    call(*list[i]);
     if (!self || gen != generation_) return false;
   }
   return true;
 }
 
+bool Animator::CallEnter(int layer, int state) {
+  return EachBehaviour(layer, state, [&](StateMachineBehaviour& b) {
+    b.OnStateEnter(*this,
+                   Info(layer, state, layers_[layer].next == state ? layers_[layer].nextTime : layers_[layer].time));
+  });
+}
+
 bool Animator::CallExit(int layer, int state) {
-  Ref<Animator> self(this);
-  const unsigned gen = generation_;
-  auto& list = layers_[layer].behaviours[state];
-  for (size_t i = 0; i < list.size(); ++i) {
-    list[i]->OnStateExit(*this, Info(layer, state, layers_[layer].time));
-    if (!self || gen != generation_) return false;
-  }
-  return true;
+  return EachBehaviour(
+      layer, state, [&](StateMachineBehaviour& b) { b.OnStateExit(*this, Info(layer, state, layers_[layer].time)); });
 }
 
 void Animator::SwitchTo(int layer, int state, double time) {
@@ -436,14 +437,8 @@ bool Animator::Dispatch(const std::string& function) {
 }
 
 bool Animator::CallUpdate(int layer, int state, double time) {
-  Ref<Animator> self(this);
-  const unsigned gen = generation_;
-  auto& list = layers_[layer].behaviours[state];
-  for (size_t i = 0; i < list.size(); ++i) {
-    list[i]->OnStateUpdate(*this, Info(layer, state, time));
-    if (!self || gen != generation_) return false;
-  }
-  return true;
+  return EachBehaviour(layer, state,
+                       [&](StateMachineBehaviour& b) { b.OnStateUpdate(*this, Info(layer, state, time)); });
 }
 
 void Animator::StepInternal(float dt) {

@@ -102,6 +102,9 @@ class Animator : public Component {
   const AnimatorTransition* PickTransition(int layer, double before, double after) const;
   void StartTransition(int layer, const AnimatorTransition& t);
   void SwitchTo(int layer, int state, double time);
+  /// Calls each behaviour of the state; false once one destroys the animator or changes its state.
+  template <class Call>
+  bool EachBehaviour(int layer, int state, Call&& call);
   bool CallEnter(int layer, int state);
   bool CallExit(int layer, int state);
   bool FireEvents(int layer, int state, double before, double after, bool fresh);
