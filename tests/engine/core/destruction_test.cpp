@@ -6,20 +6,13 @@
 #include "recorder.hpp"
 
 using namespace engine;
-using coretest::Journal;
 using coretest::Recorder;
 using Lines = std::vector<std::string>;
 
 namespace {
 
-struct DestructionTest : ::testing::Test {
-  Engine e;
-  Journal j;
-  coretest::Sink sink{j};
-  DestructionTest() {
-    e.CreateScene("Main");
-    e.clock().fixedDeltaTime = 1000.0f;  // fixed steps are not the subject here
-  }
+struct DestructionTest : coretest::JournalTest {
+  DestructionTest() { NoFixedSteps(); }
 };
 
 TEST_F(DestructionTest, DeferredDestroyKeepsTheObjectInTheHierarchyUntilTheEndOfTheFrame) {

@@ -8,7 +8,6 @@
 #include "recorder.hpp"
 
 using namespace engine;
-using coretest::Journal;
 using coretest::Recorder;
 
 namespace {
@@ -60,14 +59,8 @@ class MoreThings : public Everything {
   static void Reflect(TypeBuilder<MoreThings>& t) { t.Base<Everything>().Field("extra", &MoreThings::extra); }
 };
 
-struct InstantiateTest : ::testing::Test {
-  Engine e;
-  Journal j;
-  coretest::Sink sink{j};
-  InstantiateTest() {
-    e.CreateScene("Main");
-    e.clock().fixedDeltaTime = 1000.0f;
-  }
+struct InstantiateTest : coretest::JournalTest {
+  InstantiateTest() { NoFixedSteps(); }
 };
 
 TEST_F(InstantiateTest, CopiesTheWholeHierarchyWithFieldsAndRemapsInnerReferences) {

@@ -14,14 +14,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-struct LifecycleTest : ::testing::Test {
-  Engine e;
-  Journal j;
-  coretest::Sink sink{j};
-  LifecycleTest() { e.CreateScene("Main"); }
-  /// For tests about something else: frames without fixed steps read more easily.
-  void NoFixedSteps() { e.clock().fixedDeltaTime = 1000.0f; }
-};
+struct LifecycleTest : coretest::JournalTest {};
 
 TEST_F(LifecycleTest, CallsRunInOrderFromCreationToShutdown) {
   coretest::MakeRecorded(e, "A");

@@ -1,6 +1,8 @@
 #pragma once
 // A component that writes every engine call it receives into a shared journal, and can run a
 // scripted action inside any call. The lifecycle, destruction and timer tests read the journal.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -116,6 +118,16 @@ inline Recorder* MakeRecorded(engine::Engine& e, const std::string& label, engin
                               Hooks on = {}, bool logFrames = true) {
   return AddRecorder(e.CreateObject(label, parent), label, std::move(on), logFrames);
 }
+
+/// An engine with a "Main" scene whose recorders write into `j`.
+struct JournalTest : ::testing::Test {
+  engine::Engine e;
+  Journal j;
+  Sink sink{j};
+  JournalTest() { e.CreateScene("Main"); }
+  /// For tests about something else: frames without fixed steps read more easily.
+  void NoFixedSteps() { e.clock().fixedDeltaTime = 1000.0f; }
+};
 
 constexpr float kDt = 1.0f / 60.0f;  ///< frame time of the tests' deterministic clock
 

@@ -7,20 +7,15 @@
 #include "recorder.hpp"
 
 using namespace engine;
-using coretest::Journal;
 using coretest::Recorder;
 using Lines = std::vector<std::string>;
 
 namespace {
 
-struct TimersTest : ::testing::Test {
-  Engine e;
-  Journal j;
-  coretest::Sink sink{j};
+struct TimersTest : coretest::JournalTest {
   Recorder* owner = nullptr;
   TimersTest() {
-    e.CreateScene("Main");
-    e.clock().fixedDeltaTime = 1000.0f;
+    NoFixedSteps();
     owner = coretest::MakeRecorded(e, "Owner", nullptr, {}, false);
     e.Frame(0.02f);  // past Start
     j.Clear();
