@@ -27,10 +27,14 @@ bool ADataManager::HasKey(const std::string& key) const {
   return Store().HasKey(GetKey(key));
 }
 
-void ADataManager::DeleteKey(const std::string& key) {
-  const std::string full = GetKey(key);
+std::string ADataManager::WriteKey(const std::string& key) {
+  std::string full = GetKey(key);
   _warned.erase(full);
-  Store().DeleteKey(full);
+  return full;
+}
+
+void ADataManager::DeleteKey(const std::string& key) {
+  Store().DeleteKey(WriteKey(key));
 }
 
 void ADataManager::WarnBadValue(const std::string& fullKey, const std::string& expected) const {
@@ -40,21 +44,21 @@ void ADataManager::WarnBadValue(const std::string& fullKey, const std::string& e
                        ", which is not " + expected + ": reading the default until the game writes it again");
 }
 
+bool ADataManager::Holds(const std::string& fullKey, engine::PrefStore::Kind kind, const std::string& expected) const {
+  auto& store = Store();
+  if (!store.HasKey(fullKey)) return false;
+  if (store.KindOf(fullKey) == kind) return true;
+  WarnBadValue(fullKey, expected);
+  return false;
+}
+
 int ADataManager::GetInt(const std::string& key, int defaultValue) const {
   const std::string full = GetKey(key);
-  auto& store = Store();
-  if (!store.HasKey(full)) return defaultValue;
-  if (store.KindOf(full) != engine::PrefStore::Kind::Int) {
-    WarnBadValue(full, "an integer");
-    return defaultValue;
-  }
-  return store.GetInt(full, defaultValue);
+  return Holds(full, engine::PrefStore::Kind::Int, "an integer") ? Store().GetInt(full, defaultValue) : defaultValue;
 }
 
 void ADataManager::SetInt(const std::string& key, int value) {
-  const std::string full = GetKey(key);
-  _warned.erase(full);
-  Store().SetInt(full, value);
+  Store().SetInt(WriteKey(key), value);
 }
 
 bool ADataManager::GetBool(const std::string& key, bool defaultValue) const {
@@ -79,26 +83,16 @@ float ADataManager::GetFloat(const std::string& key, float defaultValue) const {
 }
 
 void ADataManager::SetFloat(const std::string& key, float value) {
-  const std::string full = GetKey(key);
-  _warned.erase(full);
-  Store().SetFloat(full, value);
+  Store().SetFloat(WriteKey(key), value);
 }
 
 std::string ADataManager::GetString(const std::string& key, const std::string& value) const {
   const std::string full = GetKey(key);
-  auto& store = Store();
-  if (!store.HasKey(full)) return value;
-  if (store.KindOf(full) != engine::PrefStore::Kind::String) {
-    WarnBadValue(full, "a text");
-    return value;
-  }
-  return store.GetString(full, value);
+  return Holds(full, engine::PrefStore::Kind::String, "a text") ? Store().GetString(full, value) : value;
 }
 
 void ADataManager::SetString(const std::string& key, const std::string& value) {
-  const std::string full = GetKey(key);
-  _warned.erase(full);
-  Store().SetString(full, value);
+  Store().SetString(WriteKey(key), value);
 }
 
 void ADataManager::DeleteAll(bool forceDeletion) {

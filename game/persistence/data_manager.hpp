@@ -57,6 +57,10 @@ class ADataManager : public BXBehaviour {
   engine::PrefStore& Store() const;
   /// Logs once per full key that its stored text is unusable as `expected`.
   void WarnBadValue(const std::string& fullKey, const std::string& expected) const;
+  /// Whether fullKey holds a value of `kind`; one of another kind is warned about as not `expected`.
+  bool Holds(const std::string& fullKey, engine::PrefStore::Kind kind, const std::string& expected) const;
+  /// The full key of a value about to be written or deleted; a warning about its old value is forgotten.
+  std::string WriteKey(const std::string& key);
   template <class T>
   bool ParseInto(const std::string& text, T& out) const;
 
@@ -165,14 +169,9 @@ bool ADataManager::ParseInto(const std::string& text, T& out) const {
 template <class T>
 bool ADataManager::TryGetObject(const std::string& key, T& out) const {
   const std::string full = GetKey(key);
-  auto& store = Store();
-  if (!store.HasKey(full)) return false;
-  if (store.KindOf(full) != engine::PrefStore::Kind::String) {
-    WarnBadValue(full, "JSON text");
-    return false;
-  }
+  if (!Holds(full, engine::PrefStore::Kind::String, "JSON text")) return false;
   T parsed{};
-  if (!ParseInto(store.GetString(full), parsed)) {
+  if (!ParseInto(Store().GetString(full), parsed)) {
     WarnBadValue(full, "JSON text of the expected shape");
     return false;
   }
