@@ -4,6 +4,7 @@
 #include "engine/core/log.hpp"
 #include "game/core/bx_manager.hpp"
 #include "game/core/i18n_manager.hpp"
+#include "game/services/hub_registration.hpp"
 
 namespace game {
 
@@ -11,8 +12,7 @@ ENGINE_REGISTER_COMPONENT(I18nElement, "I18nElement");
 
 namespace {
 I18nManager* Texts() {
-  BXManager* hub = BaseManager::BXMANAGER.get();
-  return hub ? hub->i18nManager.get() : nullptr;
+  return FromHub(&BXManager::i18nManager);
 }
 }  // namespace
 

@@ -21,8 +21,7 @@ void I18nManager::Reflect(engine::TypeBuilder<I18nManager>& t) {
 
 namespace {
 BXDataManager* PlayerData() {
-  BXManager* hub = BaseManager::BXMANAGER.get();
-  return hub ? hub->dataManager.get() : nullptr;
+  return FromHub(&BXManager::dataManager);
 }
 }  // namespace
 

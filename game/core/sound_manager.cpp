@@ -34,12 +34,10 @@ void SoundManager::Awake() {
 
 namespace {
 BXDataManager* PlayerData() {
-  BXManager* hub = BaseManager::BXMANAGER.get();
-  return hub ? hub->dataManager.get() : nullptr;
+  return FromHub(&BXManager::dataManager);
 }
 BXConfig* Config() {
-  BXManager* hub = BaseManager::BXMANAGER.get();
-  return hub ? hub->bxConfig.get() : nullptr;
+  return FromHub(&BXManager::bxConfig);
 }
 }  // namespace
 

@@ -21,8 +21,7 @@ void AdsManager::Reflect(engine::TypeBuilder<AdsManager>& t) {
 
 namespace {
 BXConfig* Config() {
-  BXManager* hub = BaseManager::BXMANAGER.get();
-  return hub ? hub->bxConfig.get() : nullptr;
+  return FromHub(&BXManager::bxConfig);
 }
 }  // namespace
 

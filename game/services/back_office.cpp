@@ -15,8 +15,7 @@ ENGINE_REGISTER_COMPONENT(CrossPromoManager, "CrossPromoManager");
 
 namespace {
 BXDataManager* HubData() {
-  BXManager* hub = BaseManager::BXMANAGER.get();
-  return hub ? hub->dataManager.get() : nullptr;
+  return FromHub(&BXManager::dataManager);
 }
 }  // namespace
 

@@ -24,4 +24,11 @@ bool RegisterInHub(engine::Ref<T> BXManager::*field, T* self, const char* what) 
   return true;
 }
 
+/// What the live hub holds in `field` (a service or its settings), or nullptr without a hub.
+template <class T>
+T* FromHub(engine::Ref<T> BXManager::*field) {
+  BXManager* hub = BaseManager::BXMANAGER.get();
+  return hub ? (hub->*field).get() : nullptr;
+}
+
 }  // namespace game
