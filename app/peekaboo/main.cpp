@@ -12,6 +12,7 @@
 #include "engine/render/render_system.hpp"
 #ifdef PEEKABOO_HAS_GAME
 #include "game/boot.hpp"
+#include "peekaboo/bot/bot.hpp"
 #endif
 
 namespace {
@@ -27,6 +28,8 @@ struct Options {
   std::string screenshot;  // write frame N of --frames N here (offscreen GL)
   std::string scene;       // first scene instead of Main
   int windowHeight = 0;
+  int autoplay = 0;        // levels the bot plays (headless)
+  int autoplayFinds = -1;  // the bot quits after this many finds
 };
 
 void PrintHelp() {
@@ -43,6 +46,10 @@ void PrintHelp() {
       "                        of --frames N (default 30) to PATH as a PNG\n"
       "  --scene NAME          start with resources/Scenes/NAME.json instead of Main (e.g. Demo)\n"
       "  --window-height PX    height of the window (default: most of the desktop)\n"
+#ifdef PEEKABOO_HAS_GAME
+      "  --autoplay N          headless: a bot plays N levels with taps and drags, exit 0 when all are won\n"
+      "  --autoplay-finds K    headless: the bot quits after finding K kids (an interrupted level)\n"
+#endif
       "  --help                this text");
 }
 
@@ -86,6 +93,14 @@ bool Parse(int argc, char** argv, Options& o) {
         o.scene = next("--scene");
       } else if (a == "--window-height") {
         o.windowHeight = std::stoi(next("--window-height"));
+#ifdef PEEKABOO_HAS_GAME
+      } else if (a == "--autoplay") {
+        o.autoplay = std::stoi(next("--autoplay"));
+        o.headless = true;
+      } else if (a == "--autoplay-finds") {
+        o.autoplayFinds = std::stoi(next("--autoplay-finds"));
+        o.headless = true;
+#endif
       } else {
         std::fprintf(stderr, "peekaboo: unknown option %s (see --help)\n", a.c_str());
         return false;
@@ -163,6 +178,18 @@ int main(int argc, char** argv) {
   game::Boot(e);  // the publisher hub exists before the first scene
 #endif
   LoadFirstScene(e, o);
+#ifdef PEEKABOO_HAS_GAME
+  if (o.autoplay > 0 || o.autoplayFinds > 0) {
+    bot::Options bo;
+    bo.levels = o.autoplay > 0 ? o.autoplay : 1 << 20;
+    bo.finds = o.autoplayFinds;
+    bo.frameTime = o.frameTime;
+    bo.maxFrames = o.frames;
+    const bool won = bot::Run(e, bo);
+    e.Shutdown();
+    return won ? 0 : 1;
+  }
+#endif
 
   if (windowed) {
     app.Run();

@@ -50,7 +50,8 @@ struct Emitter {
     mr["fields"] = {{"mesh", "Box"}, {"material", {{"color", Colour(colour)}}}};
     Json bc;
     bc["type"] = "BoxCollider";
-    bc["fields"] = {{"size", Vec(1, 1, 1)}};
+    // No friction: the seeker slides along walls and keeps its walking speed on the floor.
+    bc["fields"] = {{"size", Vec(1, 1, 1)}, {"friction", 0}};
     o["components"] = Json::array({mr, bc});
     return o;
   }

@@ -13,6 +13,8 @@
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/input/input.hpp"
+#include "game/boot.hpp"
+#include "game/core/bx_manager.hpp"
 #include "game/core/game.hpp"
 #include "game/level/kid.hpp"
 #include "game/level/map.hpp"
@@ -20,6 +22,7 @@
 #include "game/persistence/data_manager.hpp"
 #include "game/seeker/character.hpp"
 #include "game/seeker/player.hpp"
+#include "game/services/ads_manager.hpp"
 #include "game/ui/menu_ardoise.hpp"
 #include "game/ui/menu_game.hpp"
 
@@ -34,6 +37,7 @@ struct WorldOptions {
   std::string kidsHuge;  // saved kid layout (JSON), empty for none
   int screenWidth = 1248;
   int screenHeight = 2688;
+  bool hub = false;  // the publisher hub with its ad manager (tests/data/game/level/BXManager.json)
 };
 
 class World {
@@ -47,6 +51,7 @@ class World {
     engine_ = std::make_unique<engine::Engine>(cfg);
     engine_->prefs().SetInt("LEVEL1", o.level);
     if (!o.kidsHuge.empty()) engine_->prefs().SetString("KIDS_HUGE1", o.kidsHuge);
+    if (o.hub) game::Boot(*engine_);
     main_ = engine_->LoadScene(o.main);
     EXPECT_NE(main_, nullptr) << "test main scene " << o.main;
     Step();  // starts: Game enters Home
@@ -62,6 +67,10 @@ class World {
   game::MenuArdoise* slate() { return dynamic_cast<game::MenuArdoise*>(game()->menuArdoise.get()); }
   game::MenuGame* hud() { return dynamic_cast<game::MenuGame*>(game()->menuGame.get()); }
   engine::Input& input() { return engine::Input::Of(*engine_); }
+  game::AdsManager* ads() {
+    game::BXManager* h = game::BXBehaviour::bxManager();
+    return h ? h->adsManager.get() : nullptr;
+  }
 
   /// Loads a fixture house ("Maps/Map0") next to the main scene and lets the map start.
   game::Map* LoadMap(const std::string& path) {

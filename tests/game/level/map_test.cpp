@@ -109,6 +109,25 @@ TEST(MapWin, EmptyLevelWinsOnceOneSecondAfterItsFirstFrame) {
   EXPECT_EQ(wins, 1);
 }
 
+TEST(MapWin, WaitsWhileAnAdvertIsOnScreen) {
+  WorldOptions o;
+  o.hub = true;
+  World w(o);
+  ASSERT_TRUE(w.ads());
+  int wins = 0;
+  w.game()->onStateChange.Add([&](Game::States s) { wins += s == Game::States::Win; });
+  w.ads()->OnInterstitialDisplayedEvent();
+  Map* map = w.LoadMap("Maps/Map4");
+  ASSERT_TRUE(map);
+  w.Step(120);
+  EXPECT_FALSE(map->isWinStarted()) << "no win check under an advert";
+  w.ads()->OnInterstitialHiddenEvent();
+  w.Step();
+  EXPECT_TRUE(map->isWinStarted()) << "the next frame after the advert closes";
+  w.RunFor(1.1f);
+  EXPECT_EQ(wins, 1);
+}
+
 TEST(MapResume, FoundKidsAreRemovedTheirSpotsFreedAndTheCountKept) {
   WorldOptions o;
   o.kidsHuge = R"([{"skinId":1,"spotId":2,"haveBeenFound":true},{"skinId":2,"spotId":0,"haveBeenFound":false},)"

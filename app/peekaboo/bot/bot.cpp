@@ -1,0 +1,440 @@
+#include "peekaboo/bot/bot.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/assets/prefs.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/math.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/input/input.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_system.hpp"
+#include "game/content/loading_screen.hpp"
+#include "game/core/bx_manager.hpp"
+#include "game/core/game.hpp"
+#include "game/level/kid.hpp"
+#include "game/level/map.hpp"
+#include "game/level/nav_graph.hpp"
+#include "game/level/spot.hpp"
+#include "game/persistence/data_manager.hpp"
+#include "game/seeker/cam.hpp"
+#include "game/seeker/character.hpp"
+#include "game/seeker/player.hpp"
+#include "game/services/ads_manager.hpp"
+#include "game/ui/menu_ardoise.hpp"
+#include "game/ui/menu_home.hpp"
+#include "game/ui/menu_win.hpp"
+
+namespace bot {
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+using game::Game;
+
+constexpr float kTurnDegreesPerPixelTimesHeight = 537.6f;  // the controls' turn: 537.6 * dx / H degrees
+constexpr float kReachSlack = 0.25f;                       // waypoint reached within this distance
+
+const char* StateName(Game::States s) {
+  switch (s) {
+    case Game::States::None: return "None";
+    case Game::States::Home: return "Home";
+    case Game::States::Playing: return "Playing";
+    case Game::States::Lose: return "Lose";
+    case Game::States::Win: return "Win";
+    case Game::States::Ardoise: return "Ardoise";
+  }
+  return "?";
+}
+
+bool Usable(engine::ui::Button* b) {
+  return b && b->gameObject()->activeInHierarchy() && b->isActiveAndEnabled() && b->interactable;
+}
+
+class Bot {
+ public:
+  Bot(engine::Engine& e, const Options& o) : e_(e), o_(o), in_(engine::Input::Of(e)) {}
+
+  bool Run() {
+    lastProgress_ = e_.clock().time;
+    lastRealProgress_ = e_.clock().unscaledTime;
+    for (long frame = 0; o_.maxFrames < 0 || frame < o_.maxFrames; ++frame) {
+      if (e_.quitRequested()) return Fail("the game quit");
+      Observe();
+      if (done_) {
+        e_.Frame(o_.frameTime);  // the save of the last change lands at the end of a frame
+        return true;
+      }
+      if (e_.clock().time - lastProgress_ > o_.stuckSeconds) return Fail("stuck: " + Situation());
+      // Game time stands still under an advert; do not wait for one forever either.
+      if (e_.clock().unscaledTime - lastRealProgress_ > 10 * o_.stuckSeconds)
+        return Fail("stuck (real time): " + Situation());
+      Act();
+      e_.Frame(o_.frameTime);
+    }
+    return Fail("out of frames: " + Situation());
+  }
+
+ private:
+  // ---------------------------------------------------------------- reporting
+  void Say(const std::string& line) {
+    std::printf("[bot] t=%.2f %s\n", e_.clock().time, line.c_str());
+    std::fflush(stdout);
+  }
+  bool Fail(const std::string& why) {
+    Say("FAILED " + why);
+    return false;
+  }
+  void Progress() {
+    lastProgress_ = e_.clock().time;
+    lastRealProgress_ = e_.clock().unscaledTime;
+  }
+  std::string Situation() {
+    std::string s = std::string("state ") + StateName(Game::GameState);
+    if (game::Map* m = map()) s += ", map " + m->gameObject()->name;
+    if (game::Character* c = seeker()) {
+      const Vec3 p = c->transform()->position();
+      char buf[96];
+      std::snprintf(buf, sizeof buf, ", seeker at (%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+      s += buf;
+    }
+    if (target_) s += ", hunting the kid at spot " + std::to_string(target_->kidSate->spotId);
+    if (!path_.empty()) s += ", waypoint " + std::to_string(wp_) + "/" + std::to_string(path_.size());
+    return s;
+  }
+
+  // ---------------------------------------------------------------- the world as the bot sees it
+  Game* game() { return game::BXBehaviour::game(); }
+  game::Map* map() { return game() ? game()->map.get() : nullptr; }
+  game::Player* player() { return game::BXBehaviour::player(); }
+  game::Character* seeker() { return player() ? player()->character.get() : nullptr; }
+  engine::Camera* camera() { return game::BXBehaviour::cam() ? game::BXBehaviour::cam()->bxCamera.get() : nullptr; }
+  float W() { return static_cast<float>(e_.screenWidth()); }
+  float H() { return static_cast<float>(e_.screenHeight()); }
+  bool AdvertShown() {
+    game::BXManager* hub = game::BXBehaviour::bxManager();
+    return hub && hub->adsManager && hub->adsManager->IsInterstitialOrRewardedVisible();
+  }
+  bool Loading() {
+    Game* g = game();
+    return !g || (g->loadingScreen && g->loadingScreen->gameObject()->activeInHierarchy());
+  }
+
+  void Observe() {
+    const Game::States s = Game::GameState;
+    if (s != lastState_) {
+      Say(std::string("state ") + StateName(s));
+      if (s == Game::States::Win) {
+        ++wins_;
+        const int level = game::BXBehaviour::dataManager() ? game::BXBehaviour::dataManager()->GetLevel() - 1 : 0;
+        Say("level " + std::to_string(level) + " won on " + (map() ? map()->gameObject()->name : std::string("?")));
+        if (wins_ >= o_.levels) done_ = true;
+      }
+      lastState_ = s;
+      Progress();
+    }
+    game::Map* m = map();
+    if (m != lastMap_.get()) {
+      lastMap_ = m;
+      reported_.clear();
+      target_.reset();
+      path_.clear();
+      if (m) {
+        int found = 0;
+        for (auto& k : m->kidSates)
+          if (k && k->haveBeenFound) {
+            reported_.insert(k->spotId);
+            ++found;
+          }
+        auto* slate = game() ? dynamic_cast<game::MenuArdoise*>(game()->menuArdoise.get()) : nullptr;
+        Say("map loaded " + m->gameObject()->name + " (" + std::to_string(m->kidsInMap.size()) + " kids, " +
+            std::to_string(found) + " already found, slate " + std::to_string(slate ? slate->kidsFound : -1) + "/" +
+            std::to_string(m->kidsInMap.size()) + ")");
+        Progress();
+      }
+    }
+    if (m) {
+      int found = 0;
+      for (auto& k : m->kidSates) found += k && k->haveBeenFound;
+      for (auto& k : m->kidSates)
+        if (k && k->haveBeenFound && reported_.insert(k->spotId).second) {
+          ++finds_;
+          Say("found kid " + std::to_string(k->skinId) + " at spot " + std::to_string(k->spotId) + " (" +
+              std::to_string(found) + "/" + std::to_string(m->kidsInMap.size()) + ")");
+          Progress();
+          if (o_.finds > 0 && finds_ >= o_.finds) {
+            Say("stopping after " + std::to_string(finds_) + " finds");
+            done_ = true;
+          }
+        }
+    }
+  }
+
+  // ---------------------------------------------------------------- one finger
+  void Down(Vec2 p) {
+    in_.Down(kFinger, p);
+    fingerDown_ = true;
+    finger_ = press_ = p;
+  }
+  void ReleaseFinger() {
+    if (!fingerDown_) return;
+    in_.Up(kFinger, finger_);
+    fingerDown_ = false;
+  }
+  /// A tap: down now, up on the next frame.
+  void Tap(Vec2 p, const std::string& what) {
+    ReleaseFinger();
+    in_.Down(kTap, p);
+    tapUpAt_ = p;
+    tapPending_ = true;
+    Say("tap " + what);
+  }
+  bool TapButton(engine::ui::Button* b, const std::string& what) {
+    if (!Usable(b)) return false;
+    auto* rt = b->gameObject()->GetComponent<engine::ui::RectTransform>();
+    if (!rt) return false;
+    Tap(rt->screenRect().center(), what);
+    return true;
+  }
+  /// Keeps a drag going that turns by `yawError` degrees now and walks at `ratio` of full speed.
+  void Steer(float yawError, float ratio) {
+    const Vec2 home(W() / 2, H() * 0.3f);
+    if (!fingerDown_) {
+      Down(home);
+      panBegun_ = false;
+      return;
+    }
+    if (!panBegun_) {  // the first movement only begins the drag
+      finger_.y += 1;
+      in_.Move(kFinger, finger_);
+      panBegun_ = true;
+      return;
+    }
+    float dx = yawError * H() / kTurnDegreesPerPixelTimesHeight;
+    const float lo = W() * 0.05f - finger_.x, hi = W() * 0.95f - finger_.x;
+    if ((dx > 0 && hi < 4) || (dx < 0 && lo > -4)) {
+      ReleaseFinger();  // out of room to the side: lift the finger and start again in the middle
+      return;
+    }
+    dx = std::max(lo, std::min(hi, dx));
+    // Dead zone to stand still; 2.5 % + ratio * 10 % of the height walks.
+    const float walk = ratio <= 0 ? 0 : (0.025f + std::min(ratio, 1.0f) * 0.1f) * H() + 2;
+    // A still finger sends no moves; a one-pixel wobble keeps the walk order fresh.
+    wobble_ = -wobble_;
+    finger_ = Vec2(finger_.x + dx + (std::abs(dx) < 0.5f ? wobble_ : 0), press_.y + 1 + walk);
+    in_.Move(kFinger, finger_);
+  }
+
+  // ---------------------------------------------------------------- what to do this frame
+  void Act() {
+    if (tapPending_) {
+      in_.Up(kTap, tapUpAt_);
+      tapPending_ = false;
+      return;
+    }
+    if (AdvertShown()) {
+      ReleaseFinger();
+      return;
+    }
+    Game* g = game();
+    if (!g) return;
+    const double now = e_.clock().unscaledTime;
+    switch (Game::GameState) {
+      case Game::States::Home: {
+        ReleaseFinger();
+        auto* home = dynamic_cast<game::MenuHome*>(g->menuHome.get());
+        if (!Loading() && map() && home && now - lastButton_ > 0.5 && TapButton(home->bPlay.get(), "play"))
+          lastButton_ = now;
+        break;
+      }
+      case Game::States::Win: {
+        ReleaseFinger();
+        auto* win = dynamic_cast<game::MenuWin*>(g->menuWin.get());
+        if (win && now - lastButton_ > 0.5 && TapButton(win->bNext.get(), "next")) lastButton_ = now;
+        break;
+      }
+      case Game::States::Playing: {
+        auto* slate = dynamic_cast<game::MenuArdoise*>(g->menuArdoise.get());
+        if (slate && slate->gameObject()->activeInHierarchy()) {
+          ReleaseFinger();
+          if (now - lastButton_ > 0.5 && TapButton(slate->bContinue.get(), "continue")) lastButton_ = now;
+          break;
+        }
+        if (!player() || !player()->IsControllable) {
+          ReleaseFinger();
+          break;
+        }
+        Hunt();
+        break;
+      }
+      default: ReleaseFinger(); break;
+    }
+  }
+
+  // ---------------------------------------------------------------- hide and seek
+  float PathLength(const game::NavGraph& nav, const std::vector<int>& p) {
+    float len = 0;
+    for (size_t i = 1; i < p.size(); ++i) len += glm::distance(nav.nodes[p[i - 1]], nav.nodes[p[i]]);
+    return len;
+  }
+
+  /// The shortest walk to a node beside the kid's spot (never one that failed before).
+  bool Plan(game::NavGraph& nav, game::Kid* kid, int start) {
+    const Vec3 k = kid->transform()->position();
+    std::vector<int> best;
+    float bestLen = 1e9f;
+    for (size_t i = 0; i < nav.nodes.size(); ++i) {
+      const Vec3 n = nav.NodeWorld(static_cast<int>(i));
+      const float d = std::hypot(n.x - k.x, n.z - k.z);
+      if (d > nav.cell * 1.05f || badGoals_.count(static_cast<int>(i))) continue;
+      std::vector<int> p = nav.Path(start, static_cast<int>(i));
+      if (p.empty()) continue;
+      const float len = PathLength(nav, p);
+      if (len < bestLen) {
+        bestLen = len;
+        best = p;
+      }
+    }
+    path_ = best;
+    wp_ = 0;
+    return !path_.empty();
+  }
+
+  void Hunt() {
+    game::Map* m = map();
+    game::Character* c = seeker();
+    auto* nav = m ? m->gameObject()->GetComponent<game::NavGraph>() : nullptr;
+    if (!m || !c || !nav) return;
+    if (!target_ || !target_->isHidden()) {
+      target_.reset();
+      path_.clear();
+      badGoals_.clear();
+      tapTries_ = 0;
+      // The hidden kid with the shortest walk.
+      float bestLen = 1e9f;
+      const int start = nav->Nearest(c->transform()->position());
+      for (auto& kr : m->kidsInMap) {
+        game::Kid* k = kr.get();
+        if (!k || !k->isHidden()) continue;
+        if (!Plan(*nav, k, start)) continue;
+        const float len = PathLength(*nav, path_);
+        if (len < bestLen) {
+          bestLen = len;
+          target_ = k;
+        }
+      }
+      if (!target_) {
+        ReleaseFinger();  // every kid found or leaving: the level ends by itself
+        return;
+      }
+      Plan(*nav, target_.get(), start);
+      Say("hunting the kid at spot " + std::to_string(target_->kidSate->spotId) + " (" + std::to_string(path_.size()) +
+          " waypoints)");
+      bestRemaining_ = 1e9f;
+    }
+    const Vec3 p = c->transform()->position();
+    const float yaw = c->transform()->eulerAngles().y;
+    if (wp_ < path_.size()) {
+      const Vec3 goal = nav->NodeWorld(path_[wp_]);
+      const float d = std::hypot(goal.x - p.x, goal.z - p.z);
+      const bool last = wp_ + 1 == path_.size();
+      if (d < (last ? 0.12f : kReachSlack)) {
+        ++wp_;
+        Progress();
+        return;
+      }
+      // Remaining walk, for the progress watch.
+      float remaining = d;
+      for (size_t i = wp_ + 1; i < path_.size(); ++i)
+        remaining += glm::distance(nav->nodes[path_[i - 1]], nav->nodes[path_[i]]);
+      if (remaining < bestRemaining_ - 0.3f) {
+        bestRemaining_ = remaining;
+        Progress();
+      }
+      const float want = std::atan2(goal.x - p.x, goal.z - p.z) * 180.0f / 3.14159265f;
+      const float err = engine::math::DeltaAngle(yaw, want);
+      float ratio = std::abs(err) > 35 ? 0 : 1;
+      if (last) ratio = std::min(ratio, std::max(0.2f, d / 0.8f));
+      Steer(err, ratio);
+      return;
+    }
+    // Beside the spot: face the kid, then tap it.
+    const Vec3 k = target_->transform()->position();
+    const float want = std::atan2(k.x - p.x, k.z - p.z) * 180.0f / 3.14159265f;
+    const float err = engine::math::DeltaAngle(yaw, want);
+    if (std::abs(err) > 2.5f) {
+      Steer(err, 0);
+      return;
+    }
+    if (fingerDown_) {
+      ReleaseFinger();
+      return;
+    }
+    if (tapPendingCheck_ > 0) {
+      --tapPendingCheck_;  // give the tap a few frames to land
+      return;
+    }
+    engine::Camera* cam = camera();
+    if (!cam) return;
+    for (float h : {1.0f, 0.8f, 1.15f, 0.6f}) {
+      const Vec3 s = cam->WorldToScreenPoint(k + Vec3(0, h, 0));
+      const Vec2 at(s.x, s.y);
+      if (s.z <= 0 || at.x < 0 || at.y < 0 || at.x > W() || at.y > H()) continue;
+      if (engine::ui::Ui::Of(e_).IsPointOverControl(at)) continue;
+      if (++tapTries_ > 3) break;
+      Tap(at, "kid at spot " + std::to_string(target_->kidSate->spotId));
+      tapPendingCheck_ = 6;
+      return;
+    }
+    // Not tappable from here: try another side of the spot.
+    if (!path_.empty()) badGoals_.insert(path_.back());
+    tapTries_ = 0;
+    if (!Plan(*nav, target_.get(), nav->Nearest(p))) {
+      Say("no other side of spot " + std::to_string(target_->kidSate->spotId) + " to tap from");
+      badGoals_.clear();
+      Plan(*nav, target_.get(), nav->Nearest(p));
+    }
+  }
+
+  static constexpr int kFinger = 1;
+  static constexpr int kTap = 2;
+
+  engine::Engine& e_;
+  Options o_;
+  engine::Input& in_;
+  double lastProgress_ = 0, lastRealProgress_ = 0;
+  double lastButton_ = -1;
+  bool done_ = false;
+  Game::States lastState_ = Game::States::None;
+  engine::Ref<game::Map> lastMap_;
+  std::set<int> reported_;
+  int wins_ = 0, finds_ = 0;
+  bool fingerDown_ = false;
+  bool panBegun_ = false;
+  Vec2 finger_{0, 0}, press_{0, 0};
+  float wobble_ = 1;
+  bool tapPending_ = false;
+  Vec2 tapUpAt_{0, 0};
+  int tapPendingCheck_ = 0;
+  engine::Ref<game::Kid> target_;
+  std::vector<int> path_;
+  size_t wp_ = 0;
+  float bestRemaining_ = 1e9f;
+  std::set<int> badGoals_;
+  int tapTries_ = 0;
+};
+
+}  // namespace
+
+bool Run(engine::Engine& engine, const Options& options) {
+  return Bot(engine, options).Run();
+}
+
+}  // namespace bot

@@ -1,0 +1,25 @@
+// The autoplay bot: plays levels the way a player does, with pointer events only (taps on the
+// screens' buttons, drags to turn and walk, taps on kids). It may look at where the kids are and
+// steers through each house by the walking graph stored in its map scene.
+#pragma once
+#include <cstdint>
+
+namespace engine {
+class Engine;
+}
+
+namespace bot {
+
+struct Options {
+  int levels = 1;  ///< levels to win
+  int finds = -1;  ///< quit after this many finds (an interrupted level), -1: play on
+  float frameTime = 1.0f / 60.0f;
+  float stuckSeconds = 60;  ///< game time without progress before giving up
+  long maxFrames = -1;      ///< a hard stop (-1: none)
+};
+
+/// Runs frames until the asked levels are won (or the finds made). One line per event on stdout;
+/// on failure the last line says why. True on success.
+bool Run(engine::Engine& engine, const Options& options);
+
+}  // namespace bot

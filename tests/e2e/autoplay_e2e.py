@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""End-to-end runs of the real game binary with the autoplay bot (headless, seeded).
+
+usage: autoplay_e2e.py PEEKABOO SCENARIO    (SCENARIO: three_levels | resume | repeatable)
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+
+def run(binary, data_dir, *args):
+    env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+    cmd = [binary, "--headless", "--data-dir", data_dir, *args]
+    p = subprocess.run(cmd, capture_output=True, text=True, env=env, timeout=1500)
+    bot = [l for l in p.stdout.splitlines() if l.startswith("[bot]")]
+    return p.returncode, bot, p.stdout + p.stderr
+
+
+def prefs(data_dir):
+    with open(os.path.join(data_dir, "prefs.json")) as f:
+        return json.load(f)
+
+
+def fail(msg, out=""):
+    print("FAIL:", msg)
+    if out:
+        print(out[-6000:])
+    sys.exit(1)
+
+
+def three_levels(binary):
+    d = tempfile.mkdtemp(prefix="peekaboo-e2e-")
+    rc, bot, out = run(binary, d, "--autoplay", "3", "--seed", "7")
+    print("\n".join(bot))
+    if rc != 0:
+        fail("the bot did not win three levels (exit %d)" % rc, out)
+    for level, m in ((1, "Map0"), (2, "Map1"), (3, "Map2")):
+        if not any(("level %d won on %s" % (level, m)) in l for l in bot):
+            fail("level %d was not won on %s" % (level, m), out)
+    p = prefs(d)
+    if p.get("LEVEL1") != 4:
+        fail("LEVEL1 is %r, not 4" % p.get("LEVEL1"))
+    if "KIDS_HUGE1" in p:
+        fail("KIDS_HUGE1 is still saved after the win: %r" % p["KIDS_HUGE1"])
+
+
+def resume(binary):
+    d = tempfile.mkdtemp(prefix="peekaboo-e2e-")
+    rc, bot, out = run(binary, d, "--autoplay-finds", "2", "--seed", "7")
+    print("\n".join(bot))
+    if rc != 0:
+        fail("the interrupted run failed (exit %d)" % rc, out)
+    kids = json.loads(prefs(d).get("KIDS_HUGE1", "[]"))
+    found = sorted(k["spotId"] for k in kids if k["haveBeenFound"])
+    if len(found) != 2:
+        fail("the saved layout does not hold two found kids: %r" % kids)
+    rc, bot, out = run(binary, d, "--autoplay", "1", "--seed", "8")
+    print("\n".join(bot))
+    if rc != 0:
+        fail("the resumed level was not won (exit %d)" % rc, out)
+    loaded = [l for l in bot if "map loaded" in l]
+    if not loaded or "map loaded Map0" not in loaded[0] or "2 already found" not in loaded[0] or "slate 2/" not in loaded[0]:
+        fail("the same map did not come back with two kids found and the slate at 2: %r" % loaded[:1])
+    refound = [l for l in bot if "found kid" in l and any((" at spot %d " % s) in l for s in found)]
+    if refound:
+        fail("a kid found before the interruption was found again: %r" % refound)
+    if prefs(d).get("LEVEL1") != 2:
+        fail("LEVEL1 is not 2 after winning the resumed level")
+
+
+def repeatable(binary):
+    logs = []
+    for _ in range(2):
+        d = tempfile.mkdtemp(prefix="peekaboo-e2e-")
+        rc, bot, out = run(binary, d, "--autoplay", "1", "--seed", "11")
+        if rc != 0:
+            fail("run failed (exit %d)" % rc, out)
+        logs.append(bot)
+    if logs[0] != logs[1]:
+        for a, b in zip(logs[0], logs[1]):
+            if a != b:
+                fail("two runs with seed 11 differ:\n  %s\n  %s" % (a, b))
+        fail("two runs with seed 11 differ in length")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        print(__doc__)
+        sys.exit(2)
+    {"three_levels": three_levels, "resume": resume, "repeatable": repeatable}[sys.argv[2]](sys.argv[1])
+    print("ok")
