@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "engine/anim/animator.hpp"
 #include "engine/physics/physics.hpp"
 #include "level_world.hpp"
 
@@ -43,6 +46,41 @@ TEST(Kid, RunsThreeUnitsAlongItsOwnRightAxisThenHidesInItsSpot) {
     EXPECT_EQ(spot->transform()->parent(), w.game()->trash.get()) << "the used spot is set aside";
     EXPECT_TRUE(spot->gameObject()->activeSelf());
   }
+}
+
+TEST(KidAnimation, ExpressionPoseAndItsResetFollowTheStateMachine) {
+  std::set<int> expressions;
+  for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+    WorldOptions o;
+    o.seed = seed;
+    World w(o);
+    game::Map* map = w.LoadMap("Maps/Map0");
+    ASSERT_TRUE(map);
+    w.Step();
+    for (auto& k : map->kidsInMap) {
+      engine::Animator* a = k->gameObject()->GetComponent<engine::Animator>();
+      ASSERT_TRUE(a);
+      const int clips = a->GetCurrentClipCount(0);
+      EXPECT_EQ(clips, 1) << "the idle state plays one clip";
+      const int e = a->GetInteger("Expression");
+      EXPECT_GE(e, 0);
+      EXPECT_LE(e, clips) << "never above the clips the first layer plays";
+      expressions.insert(e);
+    }
+    if (seed == 1) {
+      w.PlayAndWaitHidden();
+      Kid* kid = map->kidsInMap[0].get();
+      engine::Animator* a = kid->gameObject()->GetComponent<engine::Animator>();
+      EXPECT_EQ(a->GetInteger("Hide"), static_cast<int>(kid->SpotKid()->hide)) << "the spot's pose";
+      w.Step(2);
+      EXPECT_TRUE(a->IsInState(a->runtimeController()->layers[0].states[2 + a->GetInteger("Hide")].name));
+      kid->OnClick(HitOn(kid));
+      w.Step(2);
+      EXPECT_TRUE(a->IsInState("Found"));
+      EXPECT_EQ(a->GetInteger("Hide"), -1) << "leaving the pose resets it (ResetAnimationParam)";
+    }
+  }
+  EXPECT_EQ(expressions, (std::set<int>{0, 1})) << "both faces come up";
 }
 
 TEST(Kid, TauntsComeEverSoonerDownToEveryTwentyToFortySeconds) {
