@@ -70,6 +70,14 @@ Tween Make(Engine* engine, std::function<T()> get, std::function<void(const T&)>
   return handle;
 }
 
+// Kills a tween, or first runs it to its end when complete.
+void Stop(TweenCore& c, bool complete) {
+  if (complete)
+    TweenSystem::Complete(c, true);
+  else
+    c.killed = true;
+}
+
 bool CheckTransform(Transform* t, const char* what) {
   if (t) return true;
   Log::Warning(std::string("[Tween] ") + what + ": no transform given");
@@ -306,10 +314,7 @@ Tween& Tween::Play() {
 void Tween::Kill(bool complete) {
   auto c = core_.lock();
   if (!c || c->killed) return;
-  if (complete)
-    TweenSystem::Complete(*c, true);
-  else
-    c->killed = true;
+  internal::Stop(*c, complete);
 }
 
 void Tween::Complete() {
@@ -370,21 +375,23 @@ bool Matches(const TweenCore& c, const Object* target) {
   const Object* t = c.target.get();
   return t && (t == target || c.owner == target);
 }
-}  // namespace
-
-int Tween::KillAll(Object* target, bool complete) {
+// Runs fn on every tween of target (or of its object); how many there were.
+template <class F>
+int EachOf(Object* target, F&& fn) {
   TweenSystem* s = CurrentSystem();
   if (!s || !target) return 0;
   int n = 0;
   s->ForEach([&](TweenCore& c) {
     if (!Matches(c, target)) return;
     ++n;
-    if (complete)
-      TweenSystem::Complete(c, true);
-    else
-      c.killed = true;
+    fn(c);
   });
   return n;
+}
+}  // namespace
+
+int Tween::KillAll(Object* target, bool complete) {
+  return EachOf(target, [complete](TweenCore& c) { internal::Stop(c, complete); });
 }
 
 int Tween::KillAll(bool complete) {
@@ -393,10 +400,7 @@ int Tween::KillAll(bool complete) {
   int n = 0;
   s->ForEach([&](TweenCore& c) {
     ++n;
-    if (complete)
-      TweenSystem::Complete(c, true);
-    else
-      c.killed = true;
+    internal::Stop(c, complete);
   });
   return n;
 }
@@ -410,27 +414,11 @@ bool Tween::IsTweening(Object* target) {
 }
 
 int Tween::PauseAll(Object* target) {
-  TweenSystem* s = CurrentSystem();
-  if (!s || !target) return 0;
-  int n = 0;
-  s->ForEach([&](TweenCore& c) {
-    if (!Matches(c, target)) return;
-    c.paused = true;
-    ++n;
-  });
-  return n;
+  return EachOf(target, [](TweenCore& c) { c.paused = true; });
 }
 
 int Tween::PlayAll(Object* target) {
-  TweenSystem* s = CurrentSystem();
-  if (!s || !target) return 0;
-  int n = 0;
-  s->ForEach([&](TweenCore& c) {
-    if (!Matches(c, target)) return;
-    c.paused = false;
-    ++n;
-  });
-  return n;
+  return EachOf(target, [](TweenCore& c) { c.paused = false; });
 }
 
 int Tween::ActiveCount() {

@@ -181,6 +181,25 @@ TEST_F(TweenTest, KillAllFindsTweensByTransformOrByObject) {
   EXPECT_EQ(Tween::ActiveCount(), 0);
 }
 
+TEST_F(TweenTest, PauseAllAndPlayAllTouchOnlyTheTargetsTweens) {
+  auto* a = Make("A");
+  auto* b = Make("B");
+  Tween::MoveLocalX(a->transform(), 1, 1).SetEase(Ease::Linear);
+  Tween::ScaleX(a->transform(), 2, 1).SetEase(Ease::Linear);
+  Tween::MoveLocalX(b->transform(), 1, 1).SetEase(Ease::Linear);
+  EXPECT_EQ(Tween::PauseAll(a), 2);
+  EXPECT_FALSE(Tween::IsTweening(a));
+  EXPECT_TRUE(Tween::IsTweening(b));
+  Step(30);
+  EXPECT_EQ(a->transform()->localPosition().x, 0) << "paused tweens stand still";
+  EXPECT_GT(b->transform()->localPosition().x, 0);
+  EXPECT_EQ(Tween::PlayAll(a->transform()), 2);
+  EXPECT_TRUE(Tween::IsTweening(a));
+  Step(30);
+  EXPECT_GT(a->transform()->localPosition().x, 0);
+  EXPECT_EQ(Tween::PauseAll(nullptr), 0);
+}
+
 TEST_F(TweenTest, TimeScaleZeroFreezesGameTimeTweensButNotIndependentOnes) {
   auto* game = Make("Game");
   auto* real = Make("Real");
