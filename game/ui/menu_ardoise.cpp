@@ -12,6 +12,9 @@
 #include "game/persistence/data_manager.hpp"
 #include "game/seeker/player.hpp"
 #include "game/ui/menu_game.hpp"
+#include "game/ui/menu_home.hpp"
+#include "game/ui/screen_calls.hpp"
+#include "game/ui/ui_kids.hpp"
 
 namespace game {
 
@@ -20,10 +23,17 @@ ENGINE_REGISTER_COMPONENT(MenuArdoise, "MenuArdoise");
 void MenuArdoise::Reflect(engine::TypeBuilder<MenuArdoise>& t) {
   t.Field("tChildCOunt", &MenuArdoise::tChildCOunt)
       .Field("tablet", &MenuArdoise::tablet)
-      .Field("bContinue", &MenuArdoise::bContinue);
+      .Field("bContinue", &MenuArdoise::bContinue)
+      .Field("content", &MenuArdoise::content)
+      .Field("pUiKid", &MenuArdoise::pUiKid)
+      .Field("bSetting", &MenuArdoise::bSetting)
+      .Field("bShop", &MenuArdoise::bShop)
+      .Field("tLevelCount", &MenuArdoise::tLevelCount);
 }
 
 namespace {
+constexpr float kSlide = 1.0f;  // seconds the board takes to slide in
+
 MenuGame* Hud() {
   Game* g = BXBehaviour::game();
   return g ? dynamic_cast<MenuGame*>(g->menuGame.get()) : nullptr;
@@ -44,33 +54,59 @@ void MenuArdoise::Start() {
   if (bContinue)
     bContinue->onClick.Add(
         [this] {
-          // Adverts between finds come with the ad manager; until then the slate closes at once.
-          Hide();
-          if (Player* p = player()) p->IsControllable = true;
+          screens::ShowInterstitial([this] {
+            Hide();
+            if (Player* p = player()) p->IsControllable = true;
+          });
         },
         this);
-  if (Game* g = game()) g->onStateChange.Add([this](Game::States s) { OnState(s); }, this);
+  if (bSetting) bSetting->onClick.Add([] { screens::ShowSettings(); }, this);
+  if (bShop)
+    bShop->onClick.Add(
+        [] {
+          Game* g = game();
+          auto* home = g ? dynamic_cast<MenuHome*>(g->menuHome.get()) : nullptr;
+          if (home && home->menuShop) home->menuShop->gameObject()->SetActive(true);
+        },
+        this);
+  if (Game* g = game()) g->onStateChange.Add([this](Game::States s) { Hide(s); }, this);
 }
 
-void MenuArdoise::OnState(Game::States s) {
-  if (s == Game::States::Win) Hide();
+void MenuArdoise::Hide(Game::States newState) {
+  if (newState == Game::States::Win) Hide();
 }
 
 void MenuArdoise::Init() {
+  if (content)
+    for (int i = 0; i < content->transform()->childCount(); ++i)
+      engine::Engine::Get().Destroy(content->transform()->GetChild(i)->gameObject());
   kidsFound = 0;
   if (MenuGame* hud = Hud()) hud->SetSlateText(0);
+  _uiKids.clear();
   Map* map = game() ? game()->map.get() : nullptr;
   if (!map) return;
-  // Kids found before a resume keep their tick.
-  for (size_t i = 0; i < map->kidsInMap.size() && i < map->kidSates.size(); ++i)
-    if (map->kidSates[i] && map->kidSates[i]->haveBeenFound) ++kidsFound;
+  for (size_t i = 0; i < map->kidsInMap.size(); ++i) {
+    Kid* kid = map->kidsInMap[i].get();
+    UiKids* tile = nullptr;
+    if (pUiKid && content) {
+      engine::GameObject* go = engine::Engine::Get().Instantiate(pUiKid->gameObject(), content->transform());
+      tile = go ? go->GetComponent<UiKids>() : nullptr;
+    }
+    if (tile && kid) {
+      tile->Init(kid, this);
+    } else if (i < map->kidSates.size() && map->kidSates[i] && map->kidSates[i]->haveBeenFound) {
+      ++kidsFound;  // no tile to tick (a slate without tiles, a kid already gone): still counted
+    }
+    _uiKids.emplace_back(tile);
+  }
   if (DataManager* d = dataManager()) d->SetKidHuge(map->KidSatesCopy());
   if (MenuGame* hud = Hud()) hud->SetSlateText(kidsFound);
 }
 
 void MenuArdoise::AddChildFound(int id) {
-  (void)id;  // the tile's stamp comes with the slate's tiles
   Display();
+  if (id >= 0 && id < static_cast<int>(_uiKids.size()) && _uiKids[static_cast<size_t>(id)])
+    _uiKids[static_cast<size_t>(id)]->Check();
   ++kidsFound;
   if (MenuGame* hud = Hud()) hud->SetSlateText(kidsFound);
   RefreshCount();
@@ -81,18 +117,22 @@ void MenuArdoise::Display() {
   RefreshCount();
   if (MenuGame* hud = Hud()) hud->DisplayButtons(false);
   if (Player* p = player()) p->IsControllable = false;
-  if (bContinue) bContinue->gameObject()->SetActive(false);
+  screens::SetShown(bContinue.get(), false);
   auto slid = [this] {
-    if (kidsFound < KidCount() && bContinue) bContinue->gameObject()->SetActive(true);
+    if (kidsFound < KidCount()) screens::SetShown(bContinue.get(), true);
   };
-  const float w = static_cast<float>(engine::Engine::Get().screenWidth());
   if (tablet) {
-    engine::Transform* t = tablet->transform();
-    engine::Vec3 p = t->position();
-    t->SetPosition(engine::Vec3(2 * w, p.y, p.z));
-    engine::Tween::MoveX(t, 0.5f * w, 1.0f).SetEase(engine::Ease::OutCubic).OnComplete(slid);
+    // From one and a half screens to the right back to the middle.
+    engine::ui::RectTransform* board = tablet.get();
+    engine::Tween::KillAll(board);
+    board->SetAnchoredPositionX(1.5f * board->parentRect().width() + board->rect().width());
+    engine::Tween::AnchorPosX(board, 0.0f, kSlide).SetEase(engine::Ease::OutCubic).OnComplete(slid);
   } else {
-    InvokeCallback(1.0f, slid);
+    InvokeCallback(kSlide, slid);
+  }
+  if (tLevelCount) {
+    const int level = dataManager() ? dataManager()->GetLevel() : DataManager::DEFAULT_LEVEL;
+    tLevelCount->text = screens::GetString("Level") + " " + std::to_string(level);
   }
 }
 
