@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """End-to-end runs of the real game binary with the autoplay bot (headless, seeded).
 
-usage: autoplay_e2e.py PEEKABOO SCENARIO    (SCENARIO: three_levels | resume | repeatable)
+usage: autoplay_e2e.py PEEKABOO SCENARIO    (SCENARIO: three_levels | resume | repeatable | gives_up)
 """
 import json
 import os
@@ -70,6 +70,15 @@ def resume(binary):
         fail("LEVEL1 is not 2 after winning the resumed level")
 
 
+def gives_up(binary):
+    d = tempfile.mkdtemp(prefix="peekaboo-e2e-")
+    rc, bot, out = run(binary, d, "--autoplay", "1", "--seed", "7", "--frames", "120")
+    if rc == 0:
+        fail("a run cut short after 120 frames claimed success", out)
+    if not bot or not bot[-1].split(" ", 2)[-1].startswith("FAILED"):
+        fail("the last line does not give the reason: %r" % bot[-1:], out)
+
+
 def repeatable(binary):
     logs = []
     for _ in range(2):
@@ -89,5 +98,5 @@ if __name__ == "__main__":
     if len(sys.argv) != 3:
         print(__doc__)
         sys.exit(2)
-    {"three_levels": three_levels, "resume": resume, "repeatable": repeatable}[sys.argv[2]](sys.argv[1])
+    {"three_levels": three_levels, "resume": resume, "repeatable": repeatable, "gives_up": gives_up}[sys.argv[2]](sys.argv[1])
     print("ok")
