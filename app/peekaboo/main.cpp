@@ -185,7 +185,11 @@ int main(int argc, char** argv) {
     bo.finds = o.autoplayFinds;
     bo.frameTime = o.frameTime;
     bo.maxFrames = o.frames;
-    const bool won = bot::Run(e, bo);
+    bool won = bot::Run(e, bo);
+    if (shot) {  // the bot's last view
+      auto* rs = engine::RenderSystem::Get();
+      won = rs && rs->isGl() && rs->SaveScreenshot(o.screenshot) && won;
+    }
     e.Shutdown();
     return won ? 0 : 1;
   }
