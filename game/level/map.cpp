@@ -9,6 +9,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/physics/rigidbody.hpp"
 #include "game/content/resources_manager.hpp"
 #include "game/level/hub_calls.hpp"
 #include "game/level/kid_generator.hpp"
@@ -124,6 +125,8 @@ void Map::Start() {
       if (startPos) {
         c->transform()->SetPosition(startPos->position());
         c->transform()->SetRotation(startPos->rotation());
+        // A drag held through the last win would otherwise carry the seeker on in the new house.
+        if (engine::Rigidbody* rb = c->body()) rb->SetVelocity(engine::Vec3(0));
       }
   _spots.clear();
   for (Spot* s : gameObject()->GetComponentsInChildren<Spot>(false))
