@@ -5,6 +5,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/layout_group.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
 #include "game/level/kid.hpp"
@@ -26,14 +27,13 @@ void MenuArdoise::Reflect(engine::TypeBuilder<MenuArdoise>& t) {
       .Field("bContinue", &MenuArdoise::bContinue)
       .Field("content", &MenuArdoise::content)
       .Field("pUiKid", &MenuArdoise::pUiKid)
+      .Field("kidsFound", &MenuArdoise::kidsFound)
       .Field("bSetting", &MenuArdoise::bSetting)
       .Field("bShop", &MenuArdoise::bShop)
       .Field("tLevelCount", &MenuArdoise::tLevelCount);
 }
 
 namespace {
-constexpr float kSlide = 1.0f;  // seconds the board takes to slide in
-
 MenuGame* Hud() {
   Game* g = BXBehaviour::game();
   return g ? dynamic_cast<MenuGame*>(g->menuGame.get()) : nullptr;
@@ -54,8 +54,9 @@ void MenuArdoise::Start() {
   if (bContinue)
     bContinue->onClick.Add(
         [this] {
-          screens::ShowInterstitial([this] {
-            Hide();
+          engine::Ref<MenuArdoise> self(this);
+          screens::ShowInterstitial([self] {
+            if (MenuArdoise* s = self.get()) s->Hide();
             if (Player* p = player()) p->IsControllable = true;
           });
         },
@@ -76,15 +77,28 @@ void MenuArdoise::Hide(Game::States newState) {
   if (newState == Game::States::Win) Hide();
 }
 
+void MenuArdoise::FitGrid(int tiles) const {
+  // Up to six kids three to a row; bigger houses get smaller tiles, more to a row.
+  auto* grid = content ? content->gameObject()->GetComponent<engine::ui::GridLayoutGroup>() : nullptr;
+  if (!grid) return;
+  const int columns = tiles <= 6 ? 3 : tiles <= 12 ? 4 : 5;
+  const float width = content->size().x;
+  const float cell = (width - grid->spacing.x * static_cast<float>(columns - 1)) / static_cast<float>(columns);
+  grid->constraint = engine::ui::GridLayoutGroup::Constraint::FixedColumnCount;
+  grid->constraintCount = columns;
+  grid->cellSize = engine::Vec2(cell, cell * 1.1f);
+}
+
 void MenuArdoise::Init() {
   if (content)
-    for (int i = 0; i < content->transform()->childCount(); ++i)
-      engine::Engine::Get().Destroy(content->transform()->GetChild(i)->gameObject());
+    for (int i = content->transform()->childCount() - 1; i >= 0; --i)
+      engine::Destroy(content->transform()->GetChild(i)->gameObject());
   kidsFound = 0;
   if (MenuGame* hud = Hud()) hud->SetSlateText(0);
   _uiKids.clear();
   Map* map = game() ? game()->map.get() : nullptr;
   if (!map) return;
+  FitGrid(static_cast<int>(map->kidsInMap.size()));
   for (size_t i = 0; i < map->kidsInMap.size(); ++i) {
     Kid* kid = map->kidsInMap[i].get();
     UiKids* tile = nullptr;
@@ -92,11 +106,10 @@ void MenuArdoise::Init() {
       engine::GameObject* go = engine::Engine::Get().Instantiate(pUiKid->gameObject(), content->transform());
       tile = go ? go->GetComponent<UiKids>() : nullptr;
     }
-    if (tile && kid) {
+    if (tile && kid)
       tile->Init(kid, this);
-    } else if (i < map->kidSates.size() && map->kidSates[i] && map->kidSates[i]->haveBeenFound) {
-      ++kidsFound;  // no tile to tick (a slate without tiles, a kid already gone): still counted
-    }
+    else if (i < map->kidSates.size() && map->kidSates[i] && map->kidSates[i]->haveBeenFound)
+      ++kidsFound;  // no tile to tick (a slate without a tile template, a kid already gone): still counted
     _uiKids.emplace_back(tile);
   }
   if (DataManager* d = dataManager()) d->SetKidHuge(map->KidSatesCopy());
@@ -105,9 +118,9 @@ void MenuArdoise::Init() {
 
 void MenuArdoise::AddChildFound(int id) {
   Display();
-  if (id >= 0 && id < static_cast<int>(_uiKids.size()) && _uiKids[static_cast<size_t>(id)])
-    _uiKids[static_cast<size_t>(id)]->Check();
-  ++kidsFound;
+  if (id >= 0 && id < static_cast<int>(_uiKids.size()))
+    if (UiKids* tile = _uiKids[static_cast<size_t>(id)].get()) tile->Check();
+  kidsFound += 1;
   if (MenuGame* hud = Hud()) hud->SetSlateText(kidsFound);
   RefreshCount();
 }
@@ -118,15 +131,18 @@ void MenuArdoise::Display() {
   if (MenuGame* hud = Hud()) hud->DisplayButtons(false);
   if (Player* p = player()) p->IsControllable = false;
   screens::SetShown(bContinue.get(), false);
-  auto slid = [this] {
-    if (kidsFound < KidCount()) screens::SetShown(bContinue.get(), true);
+  engine::Ref<MenuArdoise> self(this);
+  auto slid = [self] {
+    MenuArdoise* s = self.get();
+    if (s && s->kidsFound < s->KidCount()) screens::SetShown(s->bContinue.get(), true);
   };
+  const float w = static_cast<float>(engine::Engine::Get().screenWidth());
   if (tablet) {
-    // From one and a half screens to the right back to the middle.
-    engine::ui::RectTransform* board = tablet.get();
-    engine::Tween::KillAll(board);
-    board->SetAnchoredPositionX(1.5f * board->parentRect().width() + board->rect().width());
-    engine::Tween::AnchorPosX(board, 0.0f, kSlide).SetEase(engine::Ease::OutCubic).OnComplete(slid);
+    engine::Transform* t = tablet->transform();
+    engine::Tween::KillAll(t);
+    const engine::Vec3 p = t->position();
+    t->SetPosition(engine::Vec3(2 * w, p.y, p.z));
+    engine::Tween::MoveX(t, 0.5f * w, kSlide).SetEase(engine::Ease::OutCubic).OnComplete(slid);
   } else {
     InvokeCallback(kSlide, slid);
   }

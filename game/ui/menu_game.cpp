@@ -1,12 +1,17 @@
 #include "game/ui/menu_game.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/anim/tween.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
 #include "game/core/game.hpp"
 #include "game/level/map.hpp"
+#include "game/seeker/character.hpp"
 #include "game/seeker/player.hpp"
 #include "game/ui/screen_calls.hpp"
 
@@ -18,6 +23,7 @@ void MenuGame::Reflect(engine::TypeBuilder<MenuGame>& t) {
   t.Field("bBack", &MenuGame::bBack)
       .Field("bSkip", &MenuGame::bSkip)
       .Field("bGetBonus", &MenuGame::bGetBonus)
+      .Field("bonusPanel", &MenuGame::bonusPanel)
       .Field("bSlate", &MenuGame::bSlate)
       .Field("tSlate", &MenuGame::tSlate)
       .Field("gEyes", &MenuGame::gEyes)
@@ -29,7 +35,7 @@ void MenuGame::Start() {
     bBack->onClick.Add(
         [] {
           Player* p = player();
-          if (!p || !p->IsControllable) return;  // not while the eyes are covered or the slate is open
+          if (!p || !p->IsControllable) return;
           screens::ShowInterstitial([] {
             if (Game* g = game()) g->SetState(Game::States::Home);
           });
@@ -37,14 +43,17 @@ void MenuGame::Start() {
         this);
   if (bSkip)
     bSkip->onClick.Add(
-        [] {
-          screens::ShowRewarded([](bool done) {
-            if (done)
-              if (Game* g = game()) g->SetState(Game::States::Win);
+        [this] {
+          engine::Ref<MenuGame> self(this);
+          screens::ShowRewarded([self](bool done) {
+            if (!done) return;
+            if (MenuGame* m = self.get()) m->_skipped = true;
+            if (Game* g = game()) g->SetState(Game::States::Win);
           });
         },
         this);
   screens::SetShown(bSlate.get(), false);
+  if (bonusPanel) screens::SetShown(bonusPanel->gameObject(), false);
   if (bSlate)
     bSlate->onClick.Add(
         [] {
@@ -52,37 +61,68 @@ void MenuGame::Start() {
             if (g->menuArdoise) g->menuArdoise->Display();
         },
         this);
-  // Bonus pickups come with the bonus system; until then the button stays hidden.
   screens::SetShown(bGetBonus.get(), false);
+  if (bGetBonus)
+    bGetBonus->onClick.Add(
+        [this] {
+          engine::Ref<MenuGame> self(this);
+          screens::ShowRewarded([self](bool status) {
+            MenuGame* m = self.get();
+            if (!status || !m) return;
+            // The pickup's own kind takes effect with the bonus system; here it leaves the house.
+            if (m->bonus) m->bonus->gameObject()->SetActive(false);
+            screens::SetShown(m->bGetBonus.get(), false);
+          });
+        },
+        this);
 }
 
 void MenuGame::Display() {
   AMenu::Display();
   screens::SetShown(bSlate.get(), false);  // back when the seeker's countdown ends
-  screens::SetShown(gEyes.get(), true);
+  if (bonusPanel) bonusPanel->Init();
   if (bSkip) {
     engine::Transform* t = bSkip->transform();
     engine::Tween::KillAll(t);
     t->SetLocalScale(engine::Vec3(0));
-    engine::Tween::Scale(t, 1.0f, 0.3f).SetEase(engine::Ease::OutBounce).SetDelay(kSkipDelay);
+    engine::Tween::Scale(t, 1.0f, kSkipPopIn).SetEase(engine::Ease::OutBounce).SetDelay(kSkipDelay);
   }
+  _playTime = 0;
+  _skipped = false;
+  _eyesLeft = Character::TIME_TO_HIDE;
+  ShowEyes(true);
+}
+
+void MenuGame::Update() {
+  if (screens::AdvertOnScreen()) return;
+  if (bSkip) bSkip->interactable = screens::RewardedReady();
+  const float dt = engine::Time::deltaTime();
+  _playTime += dt;
+  if (_eyesLeft > 0) {
+    _eyesLeft -= dt;
+    if (tEyes) tEyes->text = std::to_string(static_cast<int>(std::ceil(std::max(_eyesLeft, 0.0f))));
+  }
+}
+
+void MenuGame::ShowEyes(bool shown) {
+  screens::SetShown(gEyes.get(), shown);
+  if (shown && tEyes) tEyes->text = std::to_string(static_cast<int>(std::ceil(_eyesLeft)));
 }
 
 void MenuGame::DisplayButtons(bool display) {
   screens::SetShown(bSlate.get(), display);
-  if (display) screens::SetShown(gEyes.get(), false);
   if (Player* p = player()) p->IsControllable = display;
+  // The seeker's countdown is over once the slate button first comes.
+  if (display) {
+    _eyesLeft = 0;
+    ShowEyes(false);
+  }
 }
 
 void MenuGame::SetSlateText(int nb) {
   const Map* map = game() ? game()->map.get() : nullptr;
   _slateText = std::to_string(nb) + "/" + std::to_string(map ? map->kidsInMap.size() : 0);
   if (tSlate) tSlate->text = _slateText;
-}
-
-void MenuGame::Update() {
-  if (screens::AdvertOnScreen()) return;
-  if (bSkip) bSkip->interactable = screens::RewardedReady();
 }
 
 }  // namespace game

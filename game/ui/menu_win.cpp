@@ -38,21 +38,14 @@ struct LevelResult {
   bool skipped = false;
 };
 
-template <class Hud>
-LevelResult ResultOf(const Hud* hud) {
+LevelResult CurrentResult() {
   LevelResult r;
-  if constexpr (requires { hud->playTime(); }) {
-    if (hud) {
-      r.playTime = hud->playTime();
-      r.skipped = hud->skipped();
-    }
+  Game* g = BXBehaviour::game();
+  if (const auto* hud = g ? dynamic_cast<const MenuGame*>(g->menuGame.get()) : nullptr) {
+    r.playTime = hud->playTime();
+    r.skipped = hud->skipped();
   }
   return r;
-}
-
-LevelResult CurrentResult() {
-  Game* g = BXBehaviour::game();
-  return ResultOf(g ? dynamic_cast<const MenuGame*>(g->menuGame.get()) : static_cast<const MenuGame*>(nullptr));
 }
 }  // namespace
 

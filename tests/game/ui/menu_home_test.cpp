@@ -24,7 +24,7 @@ TEST(MenuHome, TheLockCoversTheLevelChoiceUpToLevelTwo) {
     game::MenuHome* home = w.home();
     ASSERT_NE(home, nullptr);
     ASSERT_TRUE(home->gLock) << "the lock overlay is wired";
-    EXPECT_EQ(World::Shown(home->gLock.get()->transform()), c.locked) << "level " << c.level;
+    EXPECT_EQ(World::Shown(home->gLock.get()), c.locked) << "level " << c.level;
     EXPECT_TRUE(World::Shown(home->bLevels.get())) << "the level choice stays on screen, locked or not";
     EXPECT_EQ(home->bLevels->onClick.ListenerCount(), 1u) << "and keeps its listener";
     EXPECT_EQ(TextOf(home->tLevel.get()), "Level " + std::to_string(c.level));

@@ -163,12 +163,16 @@ void World::Tap(engine::Vec2 p) {
   Step();
 }
 
+engine::Vec2 World::ButtonCentre(const engine::Component* c) {
+  auto* rt = c ? c->gameObject()->GetComponent<engine::ui::RectTransform>() : nullptr;
+  return rt ? rt->screenRect().center() : engine::Vec2(0);
+}
+
 void World::TapButton(engine::ui::Button* b) {
   ASSERT_NE(b, nullptr) << "no such button";
   ASSERT_TRUE(Shown(b)) << b->gameObject()->name << " is not on screen";
-  auto* rt = b->gameObject()->GetComponent<engine::ui::RectTransform>();
-  ASSERT_NE(rt, nullptr);
-  const engine::Vec2 centre = rt->screenRect().center();
+  ASSERT_NE(b->gameObject()->GetComponent<engine::ui::RectTransform>(), nullptr);
+  const engine::Vec2 centre = ButtonCentre(b);
   ASSERT_EQ(engine::ui::Ui::Of(*engine_).SelectableAt(centre), b)
       << b->gameObject()->name << " is covered by something else at its centre";
   Tap(centre);
@@ -219,6 +223,10 @@ bool World::Shot(const std::string& path) {
 
 bool World::Shown(const engine::Component* c) {
   return c && c->gameObject()->activeInHierarchy();
+}
+
+bool World::Shown(const engine::GameObject* go) {
+  return go && go->activeInHierarchy();
 }
 
 std::string TextOf(const engine::ui::Text* t) {

@@ -13,6 +13,9 @@
 #include "game/core/game.hpp"
 #include "game/services/ads_manager.hpp"
 
+namespace engine {
+class GameObject;
+}
 namespace engine::ui {
 class Button;
 class Text;
@@ -99,6 +102,8 @@ class World {
 
   /// A finger down and up at a screen point (two frames).
   void Tap(engine::Vec2 screenPoint);
+  /// Screen centre of a control's rect.
+  static engine::Vec2 ButtonCentre(const engine::Component* c);
   /// Taps the centre of a button on screen; fails the test when it is not on screen.
   void TapButton(engine::ui::Button* b);
   /// Home ready, play tapped, the covered eyes waited out.
@@ -111,6 +116,7 @@ class World {
   bool Shot(const std::string& path);
 
   static bool Shown(const engine::Component* c);  ///< active in hierarchy
+  static bool Shown(const engine::GameObject* go);
   TestAds testAds;
   engine::LogCapture log;
 
