@@ -80,10 +80,13 @@ void MenuWin::Display() {
   const LevelResult r = CurrentResult();
   timer = r.skipped ? 0 : BonusFor(r.playTime, _goal);
   _starsEarned = 0;
+  _drained = 0;
   if (tTime) tTime->text = screens::GetString("TIME") + " " + Map::TimeToString(r.playTime);
   _mapIndex = map ? map->MapIndex() : (dataManager() ? dataManager()->GetMapID() : -1);
-  _record = !r.skipped;
-  if (_record) RecordTime(_mapIndex, r.playTime);
+  if (!r.skipped) {
+    RecordTime(_mapIndex, r.playTime);
+    RecordStars(_mapIndex, StarsFor(timer, _goal));
+  }
   if (tBestTime) {
     const float best = dataManager() && _mapIndex >= 0 ? dataManager()->GetTimerMap(_mapIndex) : -1000;
     tBestTime->text = best > -1000 ? screens::GetString("BEST TIME") + " " + Map::TimeToString(best) : "";
@@ -124,8 +127,9 @@ void MenuWin::DrainStep() {
   _drain = {};
   if (timer > 0) {
     const float step = kDrainSpeed * engine::Time::deltaTime();
+    // The gauge takes only what was left, so it ends on the stars already earned.
+    _drained += std::min(step, timer);
     timer -= step;
-    _drained += step;
     if (tTimer) tTimer->text = GetTimerToString();
     const float g = _drained / GaugeFull();
     if (sliderStar) sliderStar->SetValue(g);
@@ -135,12 +139,6 @@ void MenuWin::DrainStep() {
   }
   timer = 0;
   if (tTimer) tTimer->text = GetTimerToString();
-  // The stars the player saw light are the ones kept.
-  if (_record) {
-    _record = false;
-    const float g = _drained / GaugeFull();
-    RecordStars(_mapIndex, 1 + (g > kSecondStar ? 1 : 0) + (g > kThirdStar ? 1 : 0));
-  }
   screens::SetShown(bNext.get(), true);
 }
 

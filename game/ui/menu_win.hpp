@@ -26,8 +26,8 @@ namespace game {
 ///
 /// Time bonus: twice the map's star goal minus the play time, never below 0; a skipped level has none
 /// and records nothing. The gauge ends at bonus / (1.15 x goal): one star for every win, the second
-/// above 0.4, the third above 0.85 (a win within about the goal earns three). The best time is kept
-/// on display, the stars once the gauge has filled (the ones the player saw light).
+/// above 0.4, the third above 0.85 (a win within about the goal earns three). The map's best time and
+/// stars are kept as the screen opens, so leaving early loses nothing.
 class MenuWin : public AMenu {
  public:
   static constexpr float kDrainSpeed = 50;    ///< bonus seconds drained per second
@@ -59,7 +59,7 @@ class MenuWin : public AMenu {
   /// Stars (1 to 3) of a win whose bonus is `bonus` on a map with that goal.
   static int StarsFor(float bonus, float starGoal);
   float gauge() const { return _drained / GaugeFull(); }  ///< the gauge's share so far
-  int starsEarned() const { return _starsEarned; }        ///< of the last drain (0 for a skip or while draining)
+  int starsEarned() const { return _starsEarned; }        ///< of the last win shown (0 for a skip)
   bool draining() const { return static_cast<bool>(_drain); }
 
   void Start() override;
@@ -77,7 +77,6 @@ class MenuWin : public AMenu {
   float _drained = 0;
   int _starsEarned = 0;
   int _mapIndex = -1;
-  bool _record = false;
   engine::TimerHandle _drain;
 };
 
