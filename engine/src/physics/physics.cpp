@@ -18,6 +18,24 @@ bool LayerIn(const ColliderNode* n, int mask) {
   return layer >= 0 && layer < 32 && (static_cast<unsigned>(mask) & (1u << layer)) != 0;
 }
 
+// Calls test on each collider of a broadphase object that passes the trigger and layer filter; a body's
+// proxy stands for all of its child colliders.
+template <class Test>
+void VisitColliders(const btBroadphaseProxy* proxy, int mask, bool triggers, Test&& test) {
+  auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  auto* info = static_cast<const ObjectInfo*>(o->getUserPointer());
+  if (!info) return;
+  auto visit = [&](const ColliderNode* n) {
+    if (n->trigger && !triggers) return;
+    if (!LayerIn(n, mask)) return;
+    test(n);
+  };
+  if (info->collider)
+    visit(info->collider);
+  else if (info->body)
+    for (ColliderNode* n : info->body->children) visit(n);
+}
+
 // Visits the colliders of every broadphase object the ray's box sweep meets.
 struct RayQuery final : btBroadphaseRayCallback {
   Vec3 origin, dir;
@@ -29,19 +47,11 @@ struct RayQuery final : btBroadphaseRayCallback {
   bool found = false;
 
   bool process(const btBroadphaseProxy* proxy) override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    auto* info = static_cast<const ObjectInfo*>(o->getUserPointer());
-    if (!info) return true;
-    if (info->collider)
-      Test(info->collider);
-    else if (info->body)
-      for (ColliderNode* n : info->body->children) Test(n);
+    VisitColliders(proxy, mask, triggers, [this](const ColliderNode* n) { Test(n); });
     return true;
   }
 
   void Test(const ColliderNode* n) {
-    if (n->trigger && !triggers) return;
-    if (!LayerIn(n, mask)) return;
     ShapeRayHit h;
     const float limit = (!all && found) ? best.distance : maxDistance;
     if (!RayShape(n->world, origin, dir, limit, &h)) return;
@@ -67,20 +77,10 @@ struct BoxQuery final : btBroadphaseAabbCallback {
   std::vector<Collider*> out;
 
   bool process(const btBroadphaseProxy* proxy) override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    auto* info = static_cast<const ObjectInfo*>(o->getUserPointer());
-    if (!info) return true;
-    if (info->collider)
-      Test(info->collider);
-    else if (info->body)
-      for (ColliderNode* n : info->body->children) Test(n);
+    VisitColliders(proxy, mask, triggers, [this](const ColliderNode* n) {
+      if (OverlapsSphere(n->world, center, radius)) out.push_back(n->collider);
+    });
     return true;
-  }
-
-  void Test(const ColliderNode* n) {
-    if (n->trigger && !triggers) return;
-    if (!LayerIn(n, mask)) return;
-    if (OverlapsSphere(n->world, center, radius)) out.push_back(n->collider);
   }
 };
 

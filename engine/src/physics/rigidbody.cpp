@@ -39,8 +39,11 @@ int ConstraintFromName(const std::string& n) {
                   "FreezeRotation, FreezeAll, None)");
 }
 
-bool Finite(const Vec3& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+// Bullet must never see a NaN: a vector from a script is checked before it is stored.
+bool FiniteOrLog(const Vec3& v, const Rigidbody& rb, const char* method) {
+  if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) return true;
+  Log::Error(std::string("Rigidbody::") + method + " on '" + rb.name() + "': not a finite vector");
+  return false;
 }
 
 }  // namespace
@@ -153,10 +156,7 @@ Vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::SetVelocity(const Vec3& v) {
-  if (!Finite(v)) {
-    Log::Error("Rigidbody::SetVelocity on '" + name() + "': not a finite vector");
-    return;
-  }
+  if (!FiniteOrLog(v, *this, "SetVelocity")) return;
   velocity_ = v;
   if (node_ && !isKinematic_) node_->body->setLinearVelocity(btVector3(v.x, v.y, v.z));
 }
@@ -168,10 +168,7 @@ Vec3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(const Vec3& w) {
-  if (!Finite(w)) {
-    Log::Error("Rigidbody::SetAngularVelocity on '" + name() + "': not a finite vector");
-    return;
-  }
+  if (!FiniteOrLog(w, *this, "SetAngularVelocity")) return;
   angularVelocity_ = w;
   if (node_ && !isKinematic_) node_->body->setAngularVelocity(btVector3(w.x, w.y, w.z));
 }
@@ -181,10 +178,7 @@ void Rigidbody::SetInertiaTensorRotation(const Quat& q) {
 }
 
 void Rigidbody::AddForce(const Vec3& f, ForceMode mode) {
-  if (!Finite(f)) {
-    Log::Error("Rigidbody::AddForce on '" + name() + "': not a finite vector");
-    return;
-  }
+  if (!FiniteOrLog(f, *this, "AddForce")) return;
   if (isKinematic_) return;  // kinematic bodies only move by their transform
   switch (mode) {
     case ForceMode::Force: pending_.force += f; break;
@@ -199,10 +193,7 @@ void Rigidbody::AddRelativeForce(const Vec3& f, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(const Vec3& t, ForceMode mode) {
-  if (!Finite(t)) {
-    Log::Error("Rigidbody::AddTorque on '" + name() + "': not a finite vector");
-    return;
-  }
+  if (!FiniteOrLog(t, *this, "AddTorque")) return;
   if (isKinematic_) return;
   switch (mode) {
     case ForceMode::Force: pending_.torque += t; break;

@@ -84,6 +84,20 @@ float DragToDamping(float drag) {
   return std::clamp(1.0f - std::exp(-std::max(0.0f, drag)), 0.0f, 1.0f);
 }
 
+// Empties a queue of components and hands on each node that is still this world's and still marked;
+// what the handler queues again lands in the emptied queue.
+template <class Comp, class Node, class Handle>
+void DrainQueue(std::vector<Ref<Comp>>& queue, const World* world, bool Node::*mark, Handle&& handle) {
+  auto taken = std::move(queue);
+  queue.clear();
+  for (auto& r : taken)
+    if (Comp* c = r.get())
+      if (Node* n = c->nodeInternal(); n && n->info.world == world && n->*mark) {
+        n->*mark = false;
+        handle(n);
+      }
+}
+
 }  // namespace
 
 World::World(Engine* engine) : engine_(engine) {
@@ -610,24 +624,9 @@ void World::Sync() {
   for (auto& r : engine_->TakeChangedTransformsInternal())
     if (Transform* t = r.get()) MarkChanged(t);
   // Colliders first (they may join or leave compounds), then the bodies they changed.
-  while (!resolveQueue_.empty()) {
-    auto queue = std::move(resolveQueue_);
-    resolveQueue_.clear();
-    for (auto& r : queue)
-      if (Collider* c = r.get())
-        if (ColliderNode* n = c->nodeInternal(); n && n->info.world == this && n->resolveQueued) {
-          n->resolveQueued = false;
-          Resolve(n);
-        }
-  }
-  auto bodies = std::move(bodyQueue_);
-  bodyQueue_.clear();
-  for (auto& r : bodies)
-    if (Rigidbody* rb = r.get())
-      if (BodyNode* b = rb->nodeInternal(); b && b->info.world == this && b->queued) {
-        b->queued = false;
-        UpdateBody(b);
-      }
+  while (!resolveQueue_.empty())
+    DrainQueue(resolveQueue_, this, &ColliderNode::resolveQueued, [this](ColliderNode* n) { Resolve(n); });
+  DrainQueue(bodyQueue_, this, &BodyNode::queued, [this](BodyNode* b) { UpdateBody(b); });
   if (proxiesSinceOptimize_ >= 64) OptimizeBroadphase();
   syncing_ = false;
 }
