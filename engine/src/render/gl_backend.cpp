@@ -22,21 +22,25 @@ namespace {
 
 static_assert(sizeof(InstanceData) == 33 * sizeof(float));
 
+// Whether a shader or program built; if not, its log goes to error and it is deleted.
+template <class GetIv, class GetLog, class Delete>
+bool Built(GLuint id, GLenum status, GetIv getIv, GetLog getLog, Delete del, std::string* error) {
+  GLint ok = 0;
+  getIv(id, status, &ok);
+  if (ok) return true;
+  char log[2048];
+  getLog(id, sizeof(log), nullptr, log);
+  *error += log;
+  del(id);
+  return false;
+}
+
 GLuint Compile(GLenum type, const std::string& src, std::string* error) {
   GLuint s = glCreateShader(type);
   const char* p = src.c_str();
   glShaderSource(s, 1, &p, nullptr);
   glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetShaderInfoLog(s, sizeof(log), nullptr, log);
-    *error += log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
+  return Built(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader, error) ? s : 0;
 }
 
 GLuint Link(const std::string& vs, const std::string& fs, std::string* error) {
@@ -49,16 +53,7 @@ GLuint Link(const std::string& vs, const std::string& fs, std::string* error) {
   glLinkProgram(p);
   glDeleteShader(v);
   glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetProgramInfoLog(p, sizeof(log), nullptr, log);
-    *error += log;
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
+  return Built(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram, error) ? p : 0;
 }
 
 struct Target {

@@ -43,18 +43,22 @@ void main() {
 )";
 }
 
-/// Lit surfaces for a fixed number of lights: constant loop bounds let the compiler unroll the
-/// loops, which software rasterizers need to stay fast.
-inline std::string LitFragment(int dirCount, int pointCount) {
-  return Prefix() + "#define NUM_DIR " + std::to_string(dirCount) + "\n#define NUM_POINT " +
-         std::to_string(pointCount) +
-         R"(
+// What the scene vertex shader hands on; every scene fragment shader takes all of it.
+inline std::string SceneInputs() {
+  return R"(
 precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in vec4 vEmission;
+in vec4 vEmission;)";
+}
+
+/// Lit surfaces for a fixed number of lights: constant loop bounds let the compiler unroll the
+/// loops, which software rasterizers need to stay fast.
+inline std::string LitFragment(int dirCount, int pointCount) {
+  return Prefix() + "#define NUM_DIR " + std::to_string(dirCount) + "\n#define NUM_POINT " +
+         std::to_string(pointCount) + SceneInputs() + R"(
 uniform sampler2D uTex;
 uniform int uUnlit;
 uniform vec3 uSky;
@@ -106,13 +110,7 @@ void main() {
 }
 
 inline std::string MaskFragment() {
-  return Prefix() + R"(
-precision highp float;
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vEmission;
+  return Prefix() + SceneInputs() + R"(
 out vec4 fragColor;
 void main() { fragColor = vec4(vColor.rgb, 1.0); }
 )";
