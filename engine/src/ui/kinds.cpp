@@ -5,15 +5,9 @@
 namespace engine::ui::internal {
 
 namespace {
-std::uint8_t Compute(const Component* c) {
-  std::uint8_t k = 0;
-  if (dynamic_cast<const RectTransform*>(c)) k |= kRect;
-  if (dynamic_cast<const Canvas*>(c)) k |= kCanvas;
-  if (dynamic_cast<const CanvasGroup*>(c)) k |= kGroup;
-  if (dynamic_cast<const Graphic*>(c)) k |= kGraphic;
-  if (dynamic_cast<const Selectable*>(c)) k |= kSelectable;
-  if (dynamic_cast<const LayoutGroup*>(c)) k |= kLayout;
-  return k;
+template <class... Ts>
+std::uint8_t Compute(const Component* c, KindList<Ts...>) {
+  return static_cast<std::uint8_t>((0u | ... | (dynamic_cast<const Ts*>(c) ? KindOf<Ts>::value : 0u)));
 }
 }  // namespace
 
@@ -21,7 +15,7 @@ std::uint8_t KindsOf(const Component* c) {
   // Keyed by the registered type: every component of one C++ type shares it. A small
   // direct-mapped table in front of the map keeps the walks cheap.
   const ComponentType* type = c->type();
-  if (!type) return Compute(c);
+  if (!type) return Compute(c, KindClasses{});
   struct Slot {
     const ComponentType* type = nullptr;
     std::uint8_t kinds = 0;
@@ -32,7 +26,7 @@ std::uint8_t KindsOf(const Component* c) {
   if (slot.type == type) return slot.kinds;
   static std::unordered_map<const ComponentType*, std::uint8_t> cache;
   auto it = cache.find(type);
-  if (it == cache.end()) it = cache.emplace(type, Compute(c)).first;
+  if (it == cache.end()) it = cache.emplace(type, Compute(c, KindClasses{})).first;
   slot = {type, it->second};
   return it->second;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Fast lookups of UI components on objects: which UI base classes a component type derives from
 // is worked out once per type, so walks over the UI need no dynamic_cast per component.
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/core/game_object.hpp"
 #include "engine/ui/canvas.hpp"
@@ -12,43 +14,28 @@
 
 namespace engine::ui::internal {
 
-enum Kind : std::uint8_t {
-  kRect = 1,
-  kCanvas = 2,
-  kGroup = 4,
-  kGraphic = 8,
-  kSelectable = 16,
-  kLayout = 32,
-};
+template <class... Ts>
+struct KindList {};
 
-std::uint8_t KindsOf(const Component* c);
+/// The UI base classes walks look for; a class's kind bit is its place in this list.
+using KindClasses = KindList<RectTransform, Canvas, CanvasGroup, Graphic, Selectable, LayoutGroup>;
+
+template <class T, class... Ts>
+constexpr std::uint8_t KindBit(KindList<Ts...>) {
+  constexpr bool match[] = {std::is_same_v<T, Ts>...};
+  for (std::size_t i = 0; i < sizeof...(Ts); ++i)
+    if (match[i]) return static_cast<std::uint8_t>(1u << i);
+  return 0;
+}
 
 template <class T>
-struct KindOf;
-template <>
-struct KindOf<RectTransform> {
-  static constexpr std::uint8_t value = kRect;
+struct KindOf {
+  static constexpr std::uint8_t value = KindBit<T>(KindClasses{});
+  static_assert(value != 0, "not one of the UI kind classes");
 };
-template <>
-struct KindOf<Canvas> {
-  static constexpr std::uint8_t value = kCanvas;
-};
-template <>
-struct KindOf<CanvasGroup> {
-  static constexpr std::uint8_t value = kGroup;
-};
-template <>
-struct KindOf<Graphic> {
-  static constexpr std::uint8_t value = kGraphic;
-};
-template <>
-struct KindOf<Selectable> {
-  static constexpr std::uint8_t value = kSelectable;
-};
-template <>
-struct KindOf<LayoutGroup> {
-  static constexpr std::uint8_t value = kLayout;
-};
+
+/// Bits of the kind classes the component derives from.
+std::uint8_t KindsOf(const Component* c);
 
 /// `c` as a T when it is one (T: one of the kind classes above), else nullptr.
 template <class T>

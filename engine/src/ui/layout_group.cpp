@@ -95,42 +95,38 @@ void GridLayoutGroup::ApplyInternal() {
   }
 }
 
-void HorizontalLayoutGroup::ApplyInternal() {
+void LayoutGroup::PlaceInLineInternal(int axis) const {
   const auto children = Children();
   if (children.empty()) return;
-  float width = 0, height = 0;
-  for (auto* c : children) {
-    width += c->rect().width();
-    height = std::max(height, c->rect().height());
-  }
-  width += spacing.x * static_cast<float>(children.size() - 1);
-  const Vec2 offset = AlignmentOffset({width, height});
-  const float alignY = (static_cast<int>(childAlignment) / 3) * 0.5f;
-  float x = 0;
+  const int across = 1 - axis;
+  Vec2 used(0, 0);
   for (auto* c : children) {
     const Vec2 size = c->rect().size();
-    Place(c, {offset.x + x, offset.y + (height - size.y) * alignY}, size);
-    x += size.x + spacing.x;
+    used[axis] += size[axis];
+    used[across] = std::max(used[across], size[across]);
+  }
+  used[axis] += spacing[axis] * static_cast<float>(children.size() - 1);
+  const Vec2 offset = AlignmentOffset(used);
+  // Anchors run row by row: the column of one picks the place across x, its row the place across y.
+  const int anchor = static_cast<int>(childAlignment);
+  const float align = (across == 0 ? anchor % 3 : anchor / 3) * 0.5f;
+  float along = 0;
+  for (auto* c : children) {
+    const Vec2 size = c->rect().size();
+    Vec2 at = offset;
+    at[axis] += along;
+    at[across] += (used[across] - size[across]) * align;
+    Place(c, at, size);
+    along += size[axis] + spacing[axis];
   }
 }
 
+void HorizontalLayoutGroup::ApplyInternal() {
+  PlaceInLineInternal(0);
+}
+
 void VerticalLayoutGroup::ApplyInternal() {
-  const auto children = Children();
-  if (children.empty()) return;
-  float width = 0, height = 0;
-  for (auto* c : children) {
-    height += c->rect().height();
-    width = std::max(width, c->rect().width());
-  }
-  height += spacing.y * static_cast<float>(children.size() - 1);
-  const Vec2 offset = AlignmentOffset({width, height});
-  const float alignX = (static_cast<int>(childAlignment) % 3) * 0.5f;
-  float y = 0;
-  for (auto* c : children) {
-    const Vec2 size = c->rect().size();
-    Place(c, {offset.x + (width - size.x) * alignX, offset.y + y}, size);
-    y += size.y + spacing.y;
-  }
+  PlaceInLineInternal(1);
 }
 
 }  // namespace engine::ui

@@ -28,6 +28,8 @@ class LayoutGroup : public Component {
   void Place(RectTransform* child, Vec2 topLeft, Vec2 size) const;
   /// Offset of a block of `used` size inside the padded area, by childAlignment.
   Vec2 AlignmentOffset(Vec2 used) const;
+  /// Children one after another along `axis` (0: x, 1: y) at their own sizes, aligned across it.
+  void PlaceInLineInternal(int axis) const;
   Vec2 PaddedSize() const;
 };
 
