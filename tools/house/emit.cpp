@@ -92,6 +92,25 @@ struct Emitter {
     sz = rc[2] * plan.cell;
   }
 
+  struct PlacedCell {
+    const Cell* cell;
+    float x, z;
+  };
+
+  // The cells of one kind in reading order, with their centres.
+  std::vector<PlacedCell> CellsOf(CellKind kind) const {
+    std::vector<PlacedCell> out;
+    for (int r = 0; r < plan.rows(); ++r)
+      for (int c = 0; c < plan.cols(); ++c) {
+        const Cell& cell = plan.grid[r][c];
+        if (cell.kind != kind) continue;
+        PlacedCell p{&cell, 0, 0};
+        CellCentre(plan, r, c, p.x, p.z);
+        out.push_back(p);
+      }
+    return out;
+  }
+
   Json Geometry() {
     static const float kFloor[3] = {0.62f, 0.5f, 0.38f};
     static const float kWall[3] = {0.9f, 0.87f, 0.8f};
@@ -140,35 +159,30 @@ struct Emitter {
     Json g = Object("Spots");
     Json kids = Json::array();
     int n = 0;
-    for (int r = 0; r < plan.rows(); ++r)
-      for (int c = 0; c < plan.cols(); ++c) {
-        const Cell& cell = plan.grid[r][c];
-        if (cell.kind != CellKind::Spot) continue;
-        const SpotDef* def = plan.FindSpot(cell.ch);
-        float x, z;
-        CellCentre(plan, r, c, x, z);
-        Json s = Object("Spot" + std::to_string(n++) + "_" + std::string(1, cell.ch));
-        const float yaw = YawOf(def->facing);
-        s["position"] = Vec(x, 0, z);
-        s["rotation"] = Vec(0, yaw, 0);
-        s["components"] = Json::array({Json{{"type", "Spot"}, {"fields", {{"hide", def->hide}}}}});
-        // The dog sits on the neighbouring cell and looks at the spot.
-        int dr = def->dog == Facing::North ? -1 : def->dog == Facing::South ? 1 : 0;
-        int dc = def->dog == Facing::East ? 1 : def->dog == Facing::West ? -1 : 0;
-        float wx = dc * plan.cell, wz = -dr * plan.cell;
-        float a = yaw * kPi / 180;
-        float lx = wx * std::cos(a) - wz * std::sin(a);
-        float lz = wx * std::sin(a) + wz * std::cos(a);
-        float lookYaw = std::atan2(-wx, -wz) * 180 / kPi - yaw;
-        while (lookYaw < 0) lookYaw += 360;
-        while (lookYaw >= 360) lookYaw -= 360;
-        Json d = Object("DogSpot");
-        d["position"] = Vec(lx, 0, lz);
-        d["rotation"] = Vec(0, lookYaw, 0);
-        d["components"] = Json::array({Json{{"type", "DogSpot"}}});
-        s["children"] = Json::array({d});
-        kids.push_back(s);
-      }
+    for (const PlacedCell& p : CellsOf(CellKind::Spot)) {
+      const SpotDef* def = plan.FindSpot(p.cell->ch);
+      Json s = Object("Spot" + std::to_string(n++) + "_" + std::string(1, p.cell->ch));
+      const float yaw = YawOf(def->facing);
+      s["position"] = Vec(p.x, 0, p.z);
+      s["rotation"] = Vec(0, yaw, 0);
+      s["components"] = Json::array({Json{{"type", "Spot"}, {"fields", {{"hide", def->hide}}}}});
+      // The dog sits on the neighbouring cell and looks at the spot.
+      int dr = def->dog == Facing::North ? -1 : def->dog == Facing::South ? 1 : 0;
+      int dc = def->dog == Facing::East ? 1 : def->dog == Facing::West ? -1 : 0;
+      float wx = dc * plan.cell, wz = -dr * plan.cell;
+      float a = yaw * kPi / 180;
+      float lx = wx * std::cos(a) - wz * std::sin(a);
+      float lz = wx * std::sin(a) + wz * std::cos(a);
+      float lookYaw = std::atan2(-wx, -wz) * 180 / kPi - yaw;
+      while (lookYaw < 0) lookYaw += 360;
+      while (lookYaw >= 360) lookYaw -= 360;
+      Json d = Object("DogSpot");
+      d["position"] = Vec(lx, 0, lz);
+      d["rotation"] = Vec(0, lookYaw, 0);
+      d["components"] = Json::array({Json{{"type", "DogSpot"}}});
+      s["children"] = Json::array({d});
+      kids.push_back(s);
+    }
     g["children"] = kids;
     return g;
   }
@@ -179,16 +193,12 @@ struct Emitter {
     g["components"] = Json::array({Json{{"type", "KidGenerator"}, {"fields", {{"runDirection", plan.runDirection}}}}});
     Json kids = Json::array();
     int n = 0;
-    for (int r = 0; r < plan.rows(); ++r)
-      for (int c = 0; c < plan.cols(); ++c) {
-        if (plan.grid[r][c].kind != CellKind::Marker) continue;
-        float x, z;
-        CellCentre(plan, r, c, x, z);
-        Json m = Object("Marker" + std::to_string(n++));
-        m["position"] = Vec(x, 0, z);
-        m["rotation"] = Vec(0, YawOf(plan.kidsFacing), 0);
-        kids.push_back(m);
-      }
+    for (const PlacedCell& p : CellsOf(CellKind::Marker)) {
+      Json m = Object("Marker" + std::to_string(n++));
+      m["position"] = Vec(p.x, 0, p.z);
+      m["rotation"] = Vec(0, YawOf(plan.kidsFacing), 0);
+      kids.push_back(m);
+    }
     g["children"] = kids;
     return g;
   }
@@ -196,20 +206,13 @@ struct Emitter {
   Json Start(long& id) {
     Json s = Object("StartPos");
     id = s["id"];
-    for (int r = 0; r < plan.rows(); ++r)
-      for (int c = 0; c < plan.cols(); ++c) {
-        const Cell& cell = plan.grid[r][c];
-        if (cell.kind != CellKind::Start) continue;
-        float x, z;
-        CellCentre(plan, r, c, x, z);
-        Facing f = cell.ch == '^'   ? Facing::North
-                   : cell.ch == '>' ? Facing::East
-                   : cell.ch == 'v' ? Facing::South
-                                    : Facing::West;
-        s["position"] = Vec(x, 0, z);
-        s["rotation"] = Vec(0, YawOf(f), 0);
-        return s;
-      }
+    const std::vector<PlacedCell> starts = CellsOf(CellKind::Start);
+    if (starts.empty()) return s;
+    const PlacedCell& p = starts.front();
+    const char ch = p.cell->ch;
+    Facing f = ch == '^' ? Facing::North : ch == '>' ? Facing::East : ch == 'v' ? Facing::South : Facing::West;
+    s["position"] = Vec(p.x, 0, p.z);
+    s["rotation"] = Vec(0, YawOf(f), 0);
     return s;
   }
 
