@@ -31,6 +31,15 @@ struct DragWorld : World {
     Release(p0 + engine::Vec2(0, fraction * H()));
     return glm::dot(v, seeker()->transform()->forward());
   }
+  /// Press and a diagonal drag that would both turn and walk; returns where the finger is, still down.
+  engine::Vec2 TurnAndWalkDrag() {
+    const engine::Vec2 p0(W() / 2, H() * 0.4f);
+    Press(p0);
+    MoveFinger(p0 + engine::Vec2(1, 1));
+    const engine::Vec2 end = p0 + engine::Vec2(200, 0.2f * H());
+    MoveFinger(end);
+    return end;
+  }
 };
 
 TEST(PlayerDrag, WalkRatioHasADeadZoneAndFullSpeedFromAnEighth) {
@@ -72,13 +81,10 @@ TEST(PlayerDrag, LockedControlsNeitherTurnNorWalkButTheEndStillStops) {
   w.player()->IsControllable = false;
   w.body()->SetVelocity({1, 0, 0});
   const float yaw = w.Yaw();
-  const engine::Vec2 p0(w.W() / 2, w.H() * 0.4f);
-  w.Press(p0);
-  w.MoveFinger(p0 + engine::Vec2(1, 1));
-  w.MoveFinger(p0 + engine::Vec2(200, 0.2f * w.H()));
+  const engine::Vec2 end = w.TurnAndWalkDrag();
   EXPECT_NEAR(w.Yaw(), yaw, 1e-3f);
   EXPECT_GT(w.body()->velocity().x, 0.5f) << "no walk order while locked";
-  w.Release(p0 + engine::Vec2(200, 0.2f * w.H()));
+  w.Release(end);
   EXPECT_NEAR(glm::length(w.body()->velocity()), 0, 1e-4f);
 }
 
@@ -89,11 +95,7 @@ TEST(PlayerDrag, NothingReactsOutsidePlaying) {
     w.player()->IsControllable = true;
     w.body()->SetVelocity({1, 0, 0});
     const float yaw = w.Yaw();
-    const engine::Vec2 p0(w.W() / 2, w.H() * 0.4f);
-    w.Press(p0);
-    w.MoveFinger(p0 + engine::Vec2(1, 1));
-    w.MoveFinger(p0 + engine::Vec2(200, 0.2f * w.H()));
-    w.Release(p0 + engine::Vec2(200, 0.2f * w.H()));
+    w.Release(w.TurnAndWalkDrag());
     EXPECT_NEAR(w.Yaw(), yaw, 1e-3f) << static_cast<int>(s);
     EXPECT_GT(w.body()->velocity().x, 0.5f) << "not even stopped: " << static_cast<int>(s);
     EXPECT_FALSE(w.player()->panDown());
