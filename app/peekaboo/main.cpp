@@ -28,8 +28,9 @@ struct Options {
   std::string screenshot;  // write frame N of --frames N here (offscreen GL)
   std::string scene;       // first scene instead of Main
   int windowHeight = 0;
-  int autoplay = 0;        // levels the bot plays (headless)
-  int autoplayFinds = -1;  // the bot quits after this many finds
+  int autoplay = 0;            // levels the bot plays (headless)
+  int autoplayFinds = -1;      // the bot quits after this many finds
+  float autoplaySeconds = -1;  // the bot quits after this much play
 };
 
 void PrintHelp() {
@@ -49,6 +50,9 @@ void PrintHelp() {
 #ifdef PEEKABOO_HAS_GAME
       "  --autoplay N          headless: a bot plays N levels with taps and drags, exit 0 when all are won\n"
       "  --autoplay-finds K    headless: the bot quits after finding K kids (an interrupted level)\n"
+      "  --autoplay-seconds S  headless: the bot quits after S seconds of play (game time in a level)\n"
+      "                        with --screenshot, the bot's last view is written, once the slate's\n"
+      "                        stamp has landed or the win screen's gauge has filled\n"
 #endif
       "  --help                this text");
 }
@@ -99,6 +103,9 @@ bool Parse(int argc, char** argv, Options& o) {
         o.headless = true;
       } else if (a == "--autoplay-finds") {
         o.autoplayFinds = std::stoi(next("--autoplay-finds"));
+        o.headless = true;
+      } else if (a == "--autoplay-seconds") {
+        o.autoplaySeconds = std::stof(next("--autoplay-seconds"));
         o.headless = true;
 #endif
       } else {
@@ -179,12 +186,14 @@ int main(int argc, char** argv) {
 #endif
   LoadFirstScene(e, o);
 #ifdef PEEKABOO_HAS_GAME
-  if (o.autoplay > 0 || o.autoplayFinds > 0) {
+  if (o.autoplay > 0 || o.autoplayFinds > 0 || o.autoplaySeconds >= 0) {
     bot::Options bo;
     bo.levels = o.autoplay > 0 ? o.autoplay : 1 << 20;
     bo.finds = o.autoplayFinds;
     bo.frameTime = o.frameTime;
     bo.maxFrames = o.frames;
+    bo.playSeconds = o.autoplaySeconds;
+    bo.settle = shot;
     bool won = bot::Run(e, bo);
     if (shot) {  // the bot's last view
       auto* rs = engine::RenderSystem::Get();

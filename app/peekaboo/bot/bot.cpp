@@ -70,6 +70,7 @@ class Bot {
       Observe();
       if (done_) {
         e_.Frame(o_.frameTime);  // the save of the last change lands at the end of a frame
+        if (o_.settle) Settle();
         return true;
       }
       if (e_.clock().time - lastProgress_ > o_.stuckSeconds) return Fail("stuck: " + Situation());
@@ -83,6 +84,32 @@ class Bot {
   }
 
  private:
+  /// Frames without input until the screen shows what a picture should: the win screen with its next
+  /// button, the slate with its stamp landed (1.5 s + 0.5 s after the find), anything else at once.
+  void Settle() {
+    ReleaseFinger();
+    if (tapPending_) {
+      in_.Up(kTap, tapUpAt_);
+      tapPending_ = false;
+    }
+    const double start = e_.clock().time;
+    for (int i = 0; i < 3000; ++i) {
+      Game* g = game();
+      const double waited = e_.clock().time - start;
+      if (!g || waited > 15) break;
+      if (Game::GameState == Game::States::Win) {
+        auto* win = dynamic_cast<game::MenuWin*>(g->menuWin.get());
+        if (!win || (win->bNext && win->bNext->gameObject()->activeInHierarchy())) break;
+      } else {
+        auto* slate = dynamic_cast<game::MenuArdoise*>(g->menuArdoise.get());
+        const bool slateOpen = slate && slate->gameObject()->activeInHierarchy();
+        if (!slateOpen || waited >= 2.2) break;
+      }
+      e_.Frame(o_.frameTime);
+    }
+    e_.Frame(o_.frameTime);  // the settled view is the last frame drawn
+  }
+
   // ---------------------------------------------------------------- reporting
   void Say(const std::string& line) {
     std::printf("[bot] t=%.2f %s\n", e_.clock().time, line.c_str());
@@ -139,6 +166,15 @@ class Bot {
       }
       lastState_ = s;
       Progress();
+    }
+    if (s == Game::States::Playing) {
+      playTime_ += e_.clock().deltaTime;
+      if (o_.playSeconds >= 0 && playTime_ >= o_.playSeconds && !done_) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "stopping after %.1f s of play", o_.playSeconds);
+        Say(buf);
+        done_ = true;
+      }
     }
     game::Map* m = map();
     if (m != lastMap_.get()) {
@@ -416,6 +452,7 @@ class Bot {
   engine::Ref<game::Map> lastMap_;
   std::set<int> reported_;
   int wins_ = 0, finds_ = 0;
+  double playTime_ = 0;
   bool fingerDown_ = false;
   bool panBegun_ = false;
   Vec2 finger_{0, 0}, press_{0, 0};

@@ -16,10 +16,14 @@ struct Options {
   float frameTime = 1.0f / 60.0f;
   float stuckSeconds = 60;  ///< game time without progress before giving up
   long maxFrames = -1;      ///< a hard stop (-1: none)
+  float playSeconds = -1;   ///< stop after this much game time in Playing (-1: no limit)
+  /// Before stopping, let the screen settle for a picture: the slate's stamp lands, the win screen's
+  /// gauge fills and its next button comes.
+  bool settle = false;
 };
 
-/// Runs frames until the asked levels are won (or the finds made). One line per event on stdout;
-/// on failure the last line says why. True on success.
+/// Runs frames until the asked levels are won (or the finds made, or the play time spent). One line
+/// per event on stdout; on failure the last line says why. True on success.
 bool Run(engine::Engine& engine, const Options& options);
 
 }  // namespace bot
