@@ -80,6 +80,21 @@ bool SameTransform(const btTransform& a, const btTransform& b) {
   return std::abs(std::abs(qa.dot(qb)) - 1.0f) < 1e-7f;
 }
 
+// An object's material is its collider's (a body's: its first child's); with none, the defaults.
+void SetMaterial(btCollisionObject* o, const Collider* c) {
+  o->setFriction(c ? c->friction() : 0.6f);
+  o->setRestitution(c ? c->bounciness() : 0.0f);
+  o->setUserIndex(c ? CombineIndex(c) : 0);
+}
+
+// A standalone collider's object takes its shape's pose and its collider's material.
+void PoseStandalone(btCollisionObject* o, const ColliderNode& n) {
+  btTransform t(ToBt(n.world.rotation), ToBt(n.world.position));
+  o->setWorldTransform(t);
+  o->setInterpolationWorldTransform(t);
+  SetMaterial(o, n.collider);
+}
+
 float DragToDamping(float drag) {
   return std::clamp(1.0f - std::exp(-std::max(0.0f, drag)), 0.0f, 1.0f);
 }
@@ -398,17 +413,7 @@ void World::ApplyBodyProperties(BodyNode* b) {
                                 RigidbodyConstraints::FreezeRotationZ));
   body->setDamping(DragToDamping(rb->drag()), DragToDamping(rb->angularDrag()));
   body->setGravity(rb->useGravity() && !b->kinematic ? ToBt(gravity_) : btVector3(0, 0, 0));
-  float friction = 0.6f, bounce = 0;
-  int combine = 0;
-  if (!b->children.empty()) {
-    const Collider* first = b->children.front()->collider;
-    friction = first->friction();
-    bounce = first->bounciness();
-    combine = CombineIndex(first);
-  }
-  body->setFriction(friction);
-  body->setRestitution(bounce);
-  body->setUserIndex(combine);
+  SetMaterial(body, b->children.empty() ? nullptr : b->children.front()->collider);
 }
 
 // ---------------------------------------------------------------- placement
@@ -483,12 +488,7 @@ void World::Place(ColliderNode* n) {
     int flags = n->body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (n->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o->setCollisionFlags(flags);
-    btTransform t(ToBt(ws.rotation), ToBt(ws.position));
-    o->setWorldTransform(t);
-    o->setInterpolationWorldTransform(t);
-    o->setFriction(n->collider->friction());
-    o->setRestitution(n->collider->bounciness());
-    o->setUserIndex(CombineIndex(n->collider));
+    PoseStandalone(o, *n);
     // Static objects count as asleep (only bodies wake a pair); a trigger riding a body is awake.
     o->forceActivationState(n->body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     AddProxy(n);
@@ -527,11 +527,7 @@ void World::UpdateCollider(ColliderNode* n) {
   n->world = ws;
   if (n->inCompound) {
     BodyNode* b = n->body;
-    if (n == b->children.front()) {
-      b->body->setFriction(n->collider->friction());
-      b->body->setRestitution(n->collider->bounciness());
-      b->body->setUserIndex(CombineIndex(n->collider));
-    }
+    if (n == b->children.front()) SetMaterial(b->body.get(), n->collider);
     btTransform local;
     ComputeLocal(n, local);
     if (dimsChanged) {
@@ -558,12 +554,7 @@ void World::UpdateCollider(ColliderNode* n) {
     o->setCollisionShape(n->shape.get());
     CleanPairs(o);
   }
-  btTransform t(ToBt(ws.rotation), ToBt(ws.position));
-  o->setWorldTransform(t);
-  o->setInterpolationWorldTransform(t);
-  o->setFriction(n->collider->friction());
-  o->setRestitution(n->collider->bounciness());
-  o->setUserIndex(CombineIndex(n->collider));
+  PoseStandalone(o, *n);
   dynamics_->updateSingleAabb(o);
 }
 
