@@ -37,7 +37,7 @@ void PrintHelp() {
   std::puts(
       "peekaboo [options]\n"
       "  --headless            run without a window or audio device (deterministic clock)\n"
-      "  --demo                headless demo: the game plays itself\n"
+      "  --demo                headless demo: the bot plays three levels (save kept apart)\n"
       "  --frames N            stop after N frames (headless default: 600)\n"
       "  --seed S              seed of the random source (default 1)\n"
       "  --data-dir DIR        folder of the save file prefs.json\n"
@@ -142,6 +142,14 @@ void LoadFirstScene(engine::Engine& e, const Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (!Parse(argc, argv, o)) return 2;
+  if (o.demo) {
+    // The demo is the bot playing three levels; it keeps its progress away from the player's save.
+    if (o.autoplay <= 0 && o.autoplayFinds <= 0 && o.autoplaySeconds < 0) o.autoplay = 3;
+    if (o.dataDir.empty()) {
+      char tmpl[] = "/tmp/peekaboo-demo-XXXXXX";
+      if (const char* d = mkdtemp(tmpl)) o.dataDir = d;
+    }
+  }
   if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
   const bool shot = !o.screenshot.empty();
   bool windowed = !o.headless && !shot;
