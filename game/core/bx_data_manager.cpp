@@ -1,6 +1,8 @@
 #include "game/core/bx_data_manager.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 
 #include "game/services/analytics_manager.hpp"
 #include "game/services/hub_registration.hpp"
@@ -61,7 +63,7 @@ void BXDataManager::SetPlayerLaunchCount(int count) {
   SetInt(PLAYER_LAUNCH_COUNT, count);
 }
 void BXDataManager::IncrementPlayerLaunchCount() {
-  SetPlayerLaunchCount(GetPlayerLaunchCount() + 1);
+  SetPlayerLaunchCount(DataManager::SaturatingAdd(GetPlayerLaunchCount(), 1));
 }
 int BXDataManager::GetPlayerGameCount() const {
   return GetInt(PLAYER_GAME_COUNT, 0);
@@ -70,7 +72,7 @@ void BXDataManager::SetPlayerGameCount(int count) {
   SetInt(PLAYER_GAME_COUNT, count);
 }
 void BXDataManager::IncrementPlayerGameCount() {
-  SetPlayerGameCount(GetPlayerGameCount() + 1);
+  SetPlayerGameCount(DataManager::SaturatingAdd(GetPlayerGameCount(), 1));
 }
 
 int BXDataManager::GetLevelPlayed() const {
@@ -106,12 +108,13 @@ void BXDataManager::ReportMilestone(int count, const char* suffix) const {
 }
 
 void BXDataManager::IncrementLevelPlayed(bool win) {
-  const int played = GetLevelPlayed() + 1;
+  const int played = DataManager::SaturatingAdd(GetLevelPlayed(), 1);
   SetInt(LEVEL_PLAYED, played);
   ReportMilestone(played, "_level_played");
   int won = GetLevelWon();
   if (win) {
-    SetInt(LEVEL_WON, ++won);
+    won = DataManager::SaturatingAdd(won, 1);
+    SetInt(LEVEL_WON, won);
     ReportMilestone(won, "_level_reached");
   }
   if (BXManager* hub = BaseManager::BXMANAGER.get())
@@ -127,14 +130,14 @@ int BXDataManager::GetTimestamp() {
 }
 
 int BXDataManager::GetDiffTimestamp() const {
-  return GetTimestamp() - GetInt(TIMESTAMP, GetTimestamp());
+  return DataManager::SaturatingAdd(GetTimestamp(), -std::max(GetInt(TIMESTAMP, GetTimestamp()), -INT_MAX));
 }
 
 int BXDataManager::GetInterstitialsNb() const {
   return GetInt(INTERSTITIALS_NB, 0);
 }
 void BXDataManager::IncrementInterstitialsNb() {
-  const int n = GetInterstitialsNb() + 1;
+  const int n = DataManager::SaturatingAdd(GetInterstitialsNb(), 1);
   SetInt(INTERSTITIALS_NB, n);
   ReportMilestone(n, "_interstitials_watched");
 }
@@ -142,7 +145,7 @@ int BXDataManager::GetRewardedsNb() const {
   return GetInt(REWARDEDS_NB, 0);
 }
 void BXDataManager::IncrementRewardedsNb() {
-  const int n = GetRewardedsNb() + 1;
+  const int n = DataManager::SaturatingAdd(GetRewardedsNb(), 1);
   SetInt(REWARDEDS_NB, n);
   ReportMilestone(n, "_rewardeds_watched");
 }

@@ -42,7 +42,7 @@ void BXManager::Start() {
     engine::Log::Error("[Sundrel] BXManager : no BXDataManager on the hub, launches are not counted");
     return;
   }
-  dataManager->SetPlayerLaunchCount(dataManager->GetPlayerLaunchCount() + 1);
+  dataManager->IncrementPlayerLaunchCount();
   if (dataManager->GetPlayerLaunchCount() != 20) return;
   if (!mmpManager) return;
   // Attribution may already be running by now: WhenInit covers both cases.
@@ -58,7 +58,7 @@ void BXManager::OnGameStarted(int level) {
   if (_hasGameStarted) return;
   _hasGameStarted = true;
   if (analyticsManager) analyticsManager->OnGameStarted(level);
-  if (dataManager) dataManager->SetPlayerGameCount(dataManager->GetPlayerGameCount() + 1);
+  if (dataManager) dataManager->IncrementPlayerGameCount();
 }
 
 void BXManager::OnGameFinished(bool levelComplete, float score) {

@@ -92,25 +92,29 @@ std::vector<KidSate> Map::KidSatesCopy() const {
   return out;
 }
 
-bool Map::SavedLayoutFits(std::string& why) const {
+std::string Map::DropUnfitSavedKids() {
   const int kidModels = resourcesManager() ? static_cast<int>(resourcesManager()->kids().size()) : 0;
   std::set<int> used;
+  std::string why;
+  std::vector<std::shared_ptr<KidSate>> kept;
   for (auto& k : kidSates) {
     if (!k) continue;
-    if (k->spotId < 0 || k->spotId >= static_cast<int>(_spots.size())) {
-      why = "spot " + std::to_string(k->spotId) + " of " + std::to_string(_spots.size());
-      return false;
-    }
-    if (!used.insert(k->spotId).second) {
-      why = "spot " + std::to_string(k->spotId) + " used twice";
-      return false;
-    }
-    if (k->skinId < 0 || k->skinId >= kidModels) {
-      why = "kid model " + std::to_string(k->skinId) + " of " + std::to_string(kidModels);
-      return false;
+    std::string bad;
+    if (k->spotId < 0 || k->spotId >= static_cast<int>(_spots.size()))
+      bad = "spot " + std::to_string(k->spotId) + " of " + std::to_string(_spots.size());
+    else if (used.count(k->spotId))
+      bad = "spot " + std::to_string(k->spotId) + " used twice";
+    else if (k->skinId < 0 || k->skinId >= kidModels)
+      bad = "kid model " + std::to_string(k->skinId) + " of " + std::to_string(kidModels);
+    if (bad.empty()) {
+      used.insert(k->spotId);
+      kept.push_back(k);
+    } else {
+      why += (why.empty() ? "" : ", ") + bad;
     }
   }
-  return true;
+  kidSates = std::move(kept);
+  return why;
 }
 
 void Map::Start() {
@@ -132,14 +136,17 @@ void Map::Start() {
   for (Spot* s : gameObject()->GetComponentsInChildren<Spot>(false))
     if (s->enabled()) _spots.emplace_back(s);
 
-  // A damaged save (a spot or kid model this map or the tables do not have) starts the level
-  // afresh instead of rebuilding kids that cannot exist. The empty list keeps the forced-map flag.
-  std::string why;
-  if (!kidSates.empty() && !SavedLayoutFits(why)) {
-    engine::Log::Warning("[Map] saved kids do not fit " + gameObject()->name + " (" + why +
-                         "): starting the level afresh");
-    kidSates.clear();
-    if (data) data->SetKidHuge({});
+  // Saved kids this map or the tables cannot hold (a spot or kid model they do not have) are left
+  // out one by one; the rest of the level resumes. With none left the level starts afresh; the
+  // empty list keeps the forced-map flag. Either way the original layout is copied aside first.
+  if (!kidSates.empty()) {
+    const std::string why = DropUnfitSavedKids();
+    if (!why.empty()) {
+      engine::Log::Warning("[Map] saved kids do not fit " + gameObject()->name + " (" + why +
+                           "): " + (kidSates.empty() ? "starting the level afresh" : "resuming without them"));
+      if (data) data->KidHugeDoesNotFit(why);
+      if (kidSates.empty() && data) data->SetKidHuge({});
+    }
   }
 
   if (Game* g = game()) g->onStateChange.Add([this](Game::States s) { OnGameStateChanged(s); }, this);

@@ -70,8 +70,8 @@ class Map : public BXBehaviour {
 
  private:
   void OnGameStateChanged(Game::States newState);
-  /// A saved layout this map cannot rebuild (unknown spot or kid model, a spot used twice).
-  bool SavedLayoutFits(std::string& why) const;
+  /// Leaves out saved kids this map cannot hold; says which, or empty when all fit.
+  std::string DropUnfitSavedKids();
 
   std::vector<engine::Ref<Spot>> _spots;
   std::vector<engine::Ref<Spot>> _spotsOccupied;

@@ -1,6 +1,8 @@
 #include "game/persistence/data_manager.hpp"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
@@ -27,21 +29,34 @@ bool ADataManager::HasKey(const std::string& key) const {
   return Store().HasKey(GetKey(key));
 }
 
-std::string ADataManager::WriteKey(const std::string& key) {
+std::string ADataManager::WriteKey(const std::string& key, engine::PrefStore::Kind kind) {
+  using Kind = engine::PrefStore::Kind;
   std::string full = GetKey(key);
+  auto& store = Store();
+  if (store.HasKey(full)) {
+    const Kind old = store.KindOf(full);
+    bool readable = _warned.count(full) == 0;
+    if (kind == Kind::Int) readable = readable && store.HoldsInt32(full);
+    if (kind == Kind::Float)
+      readable = readable && (store.HoldsInt32(full) || (old == Kind::Float && !std::isnan(store.GetFloat(full, NAN))));
+    if (kind == Kind::String) readable = readable && old == Kind::String;
+    if (!readable) store.KeepCopyBeforeReplacing(full);
+  }
   _warned.erase(full);
   return full;
 }
 
 void ADataManager::DeleteKey(const std::string& key) {
-  Store().DeleteKey(WriteKey(key));
+  Store().DeleteKey(WriteKey(key, engine::PrefStore::Kind::None));
 }
 
-void ADataManager::WarnBadValue(const std::string& fullKey, const std::string& expected) const {
+void ADataManager::WarnBadValue(const std::string& fullKey, const std::string& expected,
+                                const std::string& consequence) const {
   if (!_warned.insert(fullKey).second) return;
-  const auto raw = Store().RawText(fullKey);
+  auto raw = Store().RawText(fullKey);
+  if (raw && raw->size() > 200) *raw = raw->substr(0, 200) + "... (" + std::to_string(raw->size()) + " bytes)";
   engine::Log::Warning("[DataManager] " + fullKey + " holds " + (raw ? *raw : std::string("nothing")) +
-                       ", which is not " + expected + ": reading the default until the game writes it again");
+                       ", which is not " + expected + ": " + consequence);
 }
 
 bool ADataManager::Holds(const std::string& fullKey, engine::PrefStore::Kind kind, const std::string& expected) const {
@@ -54,11 +69,14 @@ bool ADataManager::Holds(const std::string& fullKey, engine::PrefStore::Kind kin
 
 int ADataManager::GetInt(const std::string& key, int defaultValue) const {
   const std::string full = GetKey(key);
-  return Holds(full, engine::PrefStore::Kind::Int, "an integer") ? Store().GetInt(full, defaultValue) : defaultValue;
+  if (!Holds(full, engine::PrefStore::Kind::Int, "an integer")) return defaultValue;
+  if (Store().HoldsInt32(full)) return Store().GetInt(full, defaultValue);
+  WarnBadValue(full, "a whole number within 32 bits");
+  return defaultValue;
 }
 
 void ADataManager::SetInt(const std::string& key, int value) {
-  Store().SetInt(WriteKey(key), value);
+  Store().SetInt(WriteKey(key, engine::PrefStore::Kind::Int), value);
 }
 
 bool ADataManager::GetBool(const std::string& key, bool defaultValue) const {
@@ -73,9 +91,16 @@ float ADataManager::GetFloat(const std::string& key, float defaultValue) const {
   const std::string full = GetKey(key);
   auto& store = Store();
   switch (store.KindOf(full)) {
-    case engine::PrefStore::Kind::Float: return store.GetFloat(full, defaultValue);
+    case engine::PrefStore::Kind::Float: {
+      const float v = store.GetFloat(full, NAN);
+      if (!std::isnan(v)) return v;
+      WarnBadValue(full, "a number within a float's range");
+      return defaultValue;
+    }
     case engine::PrefStore::Kind::Int:  // a hand-edited "0" is still a number
-      return static_cast<float>(store.GetInt(full, static_cast<int>(defaultValue)));
+      if (store.HoldsInt32(full)) return static_cast<float>(store.GetInt(full, 0));
+      WarnBadValue(full, "a whole number within 32 bits");
+      return defaultValue;
     default:
       if (store.HasKey(full)) WarnBadValue(full, "a number");
       return defaultValue;
@@ -83,7 +108,7 @@ float ADataManager::GetFloat(const std::string& key, float defaultValue) const {
 }
 
 void ADataManager::SetFloat(const std::string& key, float value) {
-  Store().SetFloat(WriteKey(key), value);
+  Store().SetFloat(WriteKey(key, engine::PrefStore::Kind::Float), value);
 }
 
 std::string ADataManager::GetString(const std::string& key, const std::string& value) const {
@@ -92,7 +117,7 @@ std::string ADataManager::GetString(const std::string& key, const std::string& v
 }
 
 void ADataManager::SetString(const std::string& key, const std::string& value) {
-  Store().SetString(WriteKey(key), value);
+  Store().SetString(WriteKey(key, engine::PrefStore::Kind::String), value);
 }
 
 void ADataManager::DeleteAll(bool forceDeletion) {
@@ -145,12 +170,20 @@ void from_json(const nlohmann::json& j, KidSate& k) {
 
 // ---- DataManager ----
 
+int DataManager::SaturatingAdd(int a, int b) {
+  const long long sum = static_cast<long long>(a) + b;
+  return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}
+
 int DataManager::GetLevel() const {
-  return GetInt(LEVEL, DEFAULT_LEVEL);
+  const int level = GetInt(LEVEL, DEFAULT_LEVEL);
+  if (level >= DEFAULT_LEVEL) return level;
+  WarnBadValue(GetKey(LEVEL), "a level of 1 or more");
+  return DEFAULT_LEVEL;
 }
 
 int DataManager::NextLevel() {
-  const int level = GetLevel() + 1;
+  const int level = SaturatingAdd(GetLevel(), 1);
   SetInt(LEVEL, level);
   return level;
 }
@@ -179,13 +212,37 @@ void DataManager::SetKidHuge(const std::vector<KidSate>& kids) {
 }
 
 std::vector<KidSate> DataManager::GetKidHuge() const {
-  return GetObject<std::vector<KidSate>>(KIDS_HUGE, "{}");
+  std::vector<KidSate> kids;
+  const std::string full = GetKey(KIDS_HUGE);
+  if (!Holds(full, engine::PrefStore::Kind::String, "JSON text")) return kids;
+  const auto j = nlohmann::json::parse(Store().GetString(full), nullptr, false);
+  if (j.is_discarded() || !j.is_array()) {
+    WarnBadValue(full, "a JSON list of kid states");
+    return kids;
+  }
+  // One damaged entry costs that kid only: the kids found so far stay found.
+  std::string bad;
+  for (size_t i = 0; i < j.size(); ++i) {
+    try {
+      kids.push_back(j[i].get<KidSate>());
+    } catch (const nlohmann::json::exception&) {
+      bad += (bad.empty() ? "" : ", ") + std::to_string(i + 1);
+    }
+  }
+  if (!bad.empty())
+    WarnBadValue(full, "a list of kid states throughout (entries " + bad + " of " + std::to_string(j.size()) + ")",
+                 "leaving those kids out until the game writes the list again");
+  return kids;
 }
 
 bool DataManager::HasKidHugeKey() const {
   if (!HasKey(KIDS_HUGE)) return false;
-  std::vector<KidSate> kids;
-  return TryGetObject(KIDS_HUGE, kids) && !kids.empty();
+  return !GetKidHuge().empty();
+}
+
+void DataManager::KidHugeDoesNotFit(const std::string& why) const {
+  WarnBadValue(GetKey(KIDS_HUGE), "a layout that fits the map (" + why + ")",
+               "leaving those kids out until the game writes the list again");
 }
 
 void DataManager::ResetKidsHuge() {

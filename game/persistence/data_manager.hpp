@@ -13,9 +13,10 @@ namespace game {
 /// A keyed, versioned view of the device's preference store. Every key is stored as
 /// prefix + key + version ("LEVEL" -> "LEVEL1"); bools as 1/0; records and lists as compact JSON.
 ///
-/// Bad stored data never crashes and is never erased by a read: a value of the wrong kind, or JSON
-/// text that does not parse, reads as the caller's default and logs one warning per key; the raw
-/// text stays in the store until the game writes that key again.
+/// Bad stored data never crashes and is never erased by a read: a value of the wrong kind, a number
+/// out of its type's range, or JSON text that does not parse, reads as the caller's default and logs
+/// one warning per key; the raw text stays in the store until the game writes that key again, and
+/// before that first write the store file is copied aside (PrefStore::KeepCopyBeforeReplacing).
 class ADataManager : public BXBehaviour {
  public:
   ADataManager() = default;
@@ -55,12 +56,15 @@ class ADataManager : public BXBehaviour {
 
  protected:
   engine::PrefStore& Store() const;
-  /// Logs once per full key that its stored text is unusable as `expected`.
-  void WarnBadValue(const std::string& fullKey, const std::string& expected) const;
+  /// Logs once per full key that its stored text is unusable as `expected`; the key's next write
+  /// or deletion first keeps a copy of the store file.
+  void WarnBadValue(const std::string& fullKey, const std::string& expected,
+                    const std::string& consequence = "reading the default until the game writes it again") const;
   /// Whether fullKey holds a value of `kind`; one of another kind is warned about as not `expected`.
   bool Holds(const std::string& fullKey, engine::PrefStore::Kind kind, const std::string& expected) const;
-  /// The full key of a value about to be written or deleted; a warning about its old value is forgotten.
-  std::string WriteKey(const std::string& key);
+  /// The full key of a value about to be written as `kind` (None: deleted). An old value the game
+  /// could not read, or could not read as `kind`, is copied aside first; its warning is forgotten.
+  std::string WriteKey(const std::string& key, engine::PrefStore::Kind kind);
   template <class T>
   bool ParseInto(const std::string& text, T& out) const;
 
@@ -92,12 +96,15 @@ class DataManager : public ADataManager {
  public:
   static constexpr int DEFAULT_LEVEL = 1;
 
+  /// a + b, held at the ends of int's range: saved counters never wrap.
+  static int SaturatingAdd(int a, int b);
+
   DataManager() : ADataManager("", 1) {}
 
   // Level and map.
-  int GetLevel() const;
-  int NextLevel();  ///< stores level + 1 and returns it
-  int PrevLevel();  ///< stores max(level - 1, DEFAULT_LEVEL) and returns it
+  int GetLevel() const;  ///< a stored level below 1 reads as 1 (logged)
+  int NextLevel();       ///< stores level + 1 (held at the largest int) and returns it
+  int PrevLevel();       ///< stores max(level - 1, DEFAULT_LEVEL) and returns it
   void SetMapID(int id);
   int GetMapID() const;
   void SetForceMap(bool value);
@@ -105,9 +112,12 @@ class DataManager : public ADataManager {
 
   // Kid layout of the interrupted level.
   void SetKidHuge(const std::vector<KidSate>& kids);
-  std::vector<KidSate> GetKidHuge() const;  ///< empty when absent or unreadable (logged)
-  bool HasKidHugeKey() const;               ///< present and a non-empty list
-  void ResetKidsHuge();                     ///< deletes the layout, then clears FORCE_MAP
+  /// The readable entries; an unreadable one is left out (logged), the others kept.
+  std::vector<KidSate> GetKidHuge() const;
+  bool HasKidHugeKey() const;  ///< present with at least one readable entry
+  /// The map could not use some saved entries (`why`): the layout's next write keeps a copy first.
+  void KidHugeDoesNotFit(const std::string& why) const;
+  void ResetKidsHuge();  ///< deletes the layout, then clears FORCE_MAP
 
   // Timers and stars.
   bool HasTimer() const;
@@ -156,7 +166,9 @@ class DataManager : public ADataManager {
 
 template <class T>
 bool ADataManager::ParseInto(const std::string& text, T& out) const {
-  auto j = nlohmann::ordered_json::parse(text, nullptr, false);
+  // Unordered on purpose: member order does not matter to a record, and ordered parsing is
+  // quadratic in the member count.
+  auto j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded()) return false;
   try {
     out = j.template get<T>();

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -277,6 +279,231 @@ TEST_F(PrefsTest, EngineSavesAtTheEndOfAFrameWithChangesAndAtShutdown) {
     e.prefs().SetInt("LEVEL1", 4);
   }
   EXPECT_EQ(PrefStore(store.string()).GetInt("LEVEL1"), 4) << "pending changes are written at shutdown";
+}
+
+}  // namespace
+
+namespace {
+
+std::string Nested(int depth) {
+  return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
+}
+
+TEST_F(PrefsTest, FilesPastTheLimitsAreMovedAsideWithTheReason) {
+  const auto& l = PrefStore::limits();
+  std::string manyKeys = "{";
+  for (size_t i = 0; i <= l.maxKeys; ++i) manyKeys += (i ? ",\"K" : "\"K") + std::to_string(i) + "\":1";
+  manyKeys += "}";
+  const std::pair<const char*, std::string> cases[] = {
+      {"nested deeper", "{\"A1\": " + Nested(l.maxDepth) + "}"},
+      {"nested deeper", "{\"A1\": " + Nested(200000) + "}"},
+      {"keys", manyKeys},
+      {"a text longer", "{\"PSEUDO1\": \"" + std::string(l.maxStringBytes + 1, 'x') + "\"}"},
+      {"a key longer", "{\"" + std::string(l.maxStringBytes + 1, 'k') + "\": 1}"},
+      {"larger than", "{\"A1\": \"" + std::string(l.maxFileBytes, ' ') + "\"}"},
+      {"does not parse", "{\"A1\": 1} trailing"},
+  };
+  for (const auto& [reason, text] : cases) {
+    SCOPED_TRACE(reason);
+    for (auto& f : FilesIn(dir)) fs::remove(dir / f);
+    WriteAll(file, text);
+    LogCapture log;
+    PrefStore s(file.string());
+    ASSERT_FALSE(s.backupPath().empty());
+    EXPECT_EQ(fs::file_size(s.backupPath()), text.size()) << "moved aside whole";
+    EXPECT_EQ(s.size(), 0u);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].text.find(reason), std::string::npos) << log.lines()[0].text.substr(0, 300);
+    EXPECT_NE(log.lines()[0].text.find(file.string()), std::string::npos) << "names the file";
+    s.SetInt("LEVEL1", 2);
+    ASSERT_TRUE(s.Save());
+    EXPECT_EQ(PrefStore(file.string()).GetInt("LEVEL1"), 2);
+  }
+}
+
+TEST_F(PrefsTest, ValuesNoGetterReadsAreKeptByteForByteAndTheFileStaysLinear) {
+  // Just inside the depth limit, with the indentation a pretty printer would multiply.
+  const std::string deep = Nested(PrefStore::limits().maxDepth - 1);
+  const std::string text = "{\n  \"DEEP1\": " + deep +
+                           ",\n  \"OBJ1\": {\"b\": [1, 2.50, {\"c\": null}], \"a\": true},\n"
+                           "  \"BIG1\": 99999999999999999999999,\n  \"HUGE1\": 1e300,\n  \"FLAG1\": false,\n"
+                           "  \"NULL1\": null,\n  \"ESC1\": \"tab\\there \\u00e9 \\\"q\\\"\",\n  \"LEVEL1\": 3\n}\n";
+  WriteAll(file, text);
+  PrefStore s(file.string());
+  ASSERT_TRUE(s.backupPath().empty());
+  EXPECT_EQ(s.size(), 8u);
+  EXPECT_EQ(s.SaveText(), text) << "an unchanged store writes back what it read";
+  s.SetInt("LEVEL1", 4);
+  ASSERT_TRUE(s.Save());
+  const std::string after = ReadAll(file);
+  EXPECT_LT(after.size(), text.size() + 8) << "no indentation added to nested values";
+  PrefStore again(file.string());
+  for (const char* key : {"DEEP1", "OBJ1", "BIG1", "HUGE1", "FLAG1", "NULL1"})
+    EXPECT_EQ(again.RawText(key), s.RawText(key)) << key;
+  EXPECT_EQ(again.RawText("OBJ1"), std::optional<std::string>(R"({"b": [1, 2.50, {"c": null}], "a": true})"));
+  EXPECT_EQ(again.GetString("ESC1"), "tab\there \u00e9 \"q\"");
+  EXPECT_EQ(again.GetInt("LEVEL1"), 4);
+}
+
+TEST_F(PrefsTest, NumbersOutsideTheirTypeReadAsTheFallback) {
+  struct Row {
+    const char* text;
+    PrefStore::Kind kind;
+    bool int32;
+    int asInt;
+    float asFloat;
+  } rows[] = {
+      {"2147483647", PrefStore::Kind::Int, true, INT_MAX, -1},
+      {"-2147483648", PrefStore::Kind::Int, true, INT_MIN, -1},
+      {"2147483648", PrefStore::Kind::Int, false, -1, -1},
+      {"-2147483649", PrefStore::Kind::Int, false, -1, -1},
+      {"18446744073709551615", PrefStore::Kind::Int, false, -1, -1},
+      {"99999999999999999999999999", PrefStore::Kind::Int, false, -1, -1},
+      {"1e39", PrefStore::Kind::Float, false, -1, -1},
+      {"-1e300", PrefStore::Kind::Float, false, -1, -1},
+      {"3.5e2", PrefStore::Kind::Float, false, -1, 350},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    WriteAll(file, std::string("{\"N\": ") + r.text + "}");
+    PrefStore s(file.string());
+    EXPECT_EQ(s.KindOf("N"), r.kind);
+    EXPECT_EQ(s.HoldsInt32("N"), r.int32);
+    EXPECT_EQ(s.GetInt("N", -1), r.asInt);
+    EXPECT_EQ(s.GetFloat("N", -1), r.asFloat);
+    EXPECT_EQ(s.RawText("N"), std::optional<std::string>(r.text)) << "kept as written";
+  }
+}
+
+TEST_F(PrefsTest, RepeatedKeysKeepTheFirstPlaceAndTheLastValue) {
+  WriteAll(file, R"({"A": 1, "B": 2, "A": "three"})");
+  PrefStore s(file.string());
+  EXPECT_EQ(s.GetString("A"), "three");
+  EXPECT_EQ(s.SaveText(), "{\n  \"A\": \"three\",\n  \"B\": 2\n}\n");
+}
+
+TEST_F(PrefsTest, ManyKeysLoadAndDeletesDoNotPileUp) {
+  std::string text = "{";
+  for (int i = 0; i < 100000; ++i) text += (i ? ",\"K" : "\"K") + std::to_string(i) + "\":" + std::to_string(i);
+  text += "}";
+  WriteAll(file, text);
+  PrefStore s(file.string());
+  ASSERT_EQ(s.size(), 100000u);
+  EXPECT_EQ(s.GetInt("K99999"), 99999);
+  PrefStore small;
+  for (int level = 0; level < 10000; ++level) {  // the layout is written and deleted every level
+    small.SetString("KIDS_HUGE1", "[]");
+    small.DeleteKey("KIDS_HUGE1");
+    small.SetInt("LEVEL1", level);
+  }
+  EXPECT_EQ(small.size(), 1u);
+  EXPECT_EQ(small.SaveText(), "{\n  \"LEVEL1\": 9999\n}\n");
+}
+
+TEST_F(PrefsTest, SymlinksAtTheTemporaryOrStoreNameAreNeverWrittenThrough) {
+  const fs::path victim = dir / "victim.txt";
+  WriteAll(victim, "precious");
+  // Every name this process would try first for its temporary file points at the victim.
+  for (int i = 0; i < 4; ++i)
+    fs::create_symlink(victim, dir / ("prefs.json.tmp-" + std::to_string(::getpid()) + "-" + std::to_string(i)));
+  fs::create_symlink(victim, file);
+  LogCapture log;
+  PrefStore s(file.string());
+  EXPECT_EQ(s.size(), 0u) << "the victim does not parse; it is moved aside, not overwritten";
+  s.SetInt("LEVEL1", 5);
+  ASSERT_TRUE(s.Save());
+  EXPECT_EQ(ReadAll(victim), "precious");
+  EXPECT_FALSE(fs::is_symlink(file));
+  EXPECT_EQ(PrefStore(file.string()).GetInt("LEVEL1"), 5);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_TRUE(fs::is_symlink(dir / ("prefs.json.tmp-" + std::to_string(::getpid()) + "-" + std::to_string(i))))
+        << "a planted link is left alone";
+}
+
+TEST_F(PrefsTest, TemporariesOfProcessesThatAreGoneAreCleared) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);  // a pid that is certainly gone
+  const std::string dead = "prefs.json.tmp-" + std::to_string(child) + "-0";
+  const std::string alive = "prefs.json.tmp-" + std::to_string(::getppid()) + "-0";
+  WriteAll(dir / dead, "{\"LEVEL1\": 9");
+  WriteAll(dir / alive, "{\"LEVEL1\": 8");
+  WriteAll(dir / "prefs.json.tmp", "{\"LEVEL1\": 7");
+  WriteAll(file, "{\"LEVEL1\": 2}");
+  PrefStore s(file.string());
+  EXPECT_EQ(s.GetInt("LEVEL1"), 2);
+  EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"prefs.json", alive})) << "a live writer's file stays";
+}
+
+TEST_F(PrefsTest, TwoProcessesSavingTogetherNeverLeaveAnUnparsableFile) {
+  constexpr int kSaves = 100;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    PrefStore s(file.string());
+    for (int i = 0; i < kSaves; ++i) {
+      s.SetInt("CHILD1", i);
+      s.SetString("PAD1", std::string(static_cast<size_t>(i * 7 % 3000), 'c'));
+      if (!s.Save()) ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  ASSERT_GT(child, 0);
+  PrefStore s(file.string());
+  int reads = 0;
+  for (int i = 0; i < kSaves; ++i) {
+    s.SetInt("PARENT1", i);
+    s.SetString("PAD1", std::string(static_cast<size_t>(i * 13 % 3000), 'p'));
+    ASSERT_TRUE(s.Save());
+    std::string why;
+    PrefStore reader;
+    ASSERT_TRUE(reader.LoadText(ReadAll(file), &why)) << why;
+    ++reads;
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  PrefStore last(file.string());
+  EXPECT_TRUE(last.backupPath().empty());
+  EXPECT_TRUE(last.GetInt("PARENT1", -1) == kSaves - 1 || last.GetInt("CHILD1", -1) == kSaves - 1)
+      << "the last complete save wins";
+  EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"prefs.json"})) << "no temporary left";
+  EXPECT_EQ(reads, kSaves);
+}
+
+TEST_F(PrefsTest, ACopyOfTheFileIsKeptOnceBeforeAnUnreadableValueIsReplaced) {
+  const std::string text = "{\"LEVEL1\": \"five\", \"MAP_ID1\": 1e39}";
+  WriteAll(file, text);
+  LogCapture log;
+  PrefStore s(file.string());
+  s.SetInt("OTHER1", 1);
+  ASSERT_TRUE(s.Save());
+  s.KeepCopyBeforeReplacing("LEVEL1");
+  s.SetInt("LEVEL1", 2);
+  ASSERT_TRUE(s.Save());
+  s.KeepCopyBeforeReplacing("MAP_ID1");
+  s.SetInt("MAP_ID1", 0);
+  ASSERT_FALSE(s.keptCopyPath().empty());
+  EXPECT_NE(s.keptCopyPath().find("prefs.json.bak-"), std::string::npos);
+  PrefStore copy(s.keptCopyPath());
+  EXPECT_EQ(copy.RawText("LEVEL1"), std::optional<std::string>("five"));
+  EXPECT_EQ(copy.RawText("MAP_ID1"), std::optional<std::string>("1e39")) << "one copy holds both";
+  EXPECT_EQ(log.Count("is copied to"), 1);
+  EXPECT_EQ(FilesIn(dir).size(), 2u);
+}
+
+TEST_F(PrefsTest, SavingNeverWritesWhatLoadingWouldRefuse) {
+  PrefStore s(file.string());
+  LogCapture log;
+  s.SetString("PSEUDO1", "short");
+  s.SetString("PSEUDO1", std::string(PrefStore::limits().maxStringBytes + 1, 'x'));
+  EXPECT_EQ(s.GetString("PSEUDO1"), "short") << "an over-long text is refused";
+  EXPECT_TRUE(log.Contains("longer than"));
+  s.SetFloat("NAN1", std::nanf(""));
+  ASSERT_TRUE(s.Save());
+  PrefStore again(file.string());
+  EXPECT_TRUE(again.backupPath().empty());
+  EXPECT_EQ(again.GetFloat("NAN1", -1), 0.0f);
 }
 
 }  // namespace

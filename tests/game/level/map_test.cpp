@@ -150,27 +150,46 @@ TEST(MapResume, FoundKidsAreRemovedTheirSpotsFreedAndTheCountKept) {
   EXPECT_FALSE(map->spots()[2]->gameObject()->activeSelf()) << "the found kid's spot goes at Playing";
 }
 
-TEST(MapResume, DamagedSaveStartsAFreshLevelWithAWarning) {
-  const char* damaged[] = {
-      R"([{"skinId":0,"spotId":40,"haveBeenFound":false}])",  // no such spot
-      R"([{"skinId":9,"spotId":1,"haveBeenFound":false}])",   // no such kid model
-      R"([{"skinId":0,"spotId":1,"haveBeenFound":false},{"skinId":1,"spotId":1,"haveBeenFound":false}])",  // one spot
-                                                                                                           // twice
+TEST(MapResume, SavedKidsTheMapCannotHoldAreLeftOutOneByOne) {
+  struct Case {
+    const char* save;
+    size_t kept;  // saved kids that resume; none: a fresh level of 3 markers
+    const char* log;
+  } cases[] = {
+      {R"([{"skinId":0,"spotId":40,"haveBeenFound":false}])", 0, "spot 40 of"},
+      {R"([{"skinId":9,"spotId":1,"haveBeenFound":false}])", 0, "kid model 9 of"},
+      {R"([{"skinId":0,"spotId":1,"haveBeenFound":false},{"skinId":1,"spotId":1,"haveBeenFound":false}])", 1,
+       "spot 1 used twice"},
+      {R"([{"skinId":1,"spotId":2,"haveBeenFound":true},{"skinId":0,"spotId":-3,"haveBeenFound":false},)"
+       R"({"skinId":2,"spotId":0,"haveBeenFound":false}])",
+       2, "spot -3 of"},
   };
-  for (const char* save : damaged) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.save);
     WorldOptions o;
-    o.kidsHuge = save;
+    o.kidsHuge = c.save;
     World w(o);
     Map* map = w.LoadMap("Maps/Map0");
-    ASSERT_TRUE(map) << save;
-    EXPECT_TRUE(w.log.Contains("starting the level afresh")) << save;
-    EXPECT_EQ(map->kidsInMap.size(), 3u) << "a fresh level of 3 markers: " << save;
-    for (auto& k : map->kidsInMap) EXPECT_TRUE(k && !k->kidSate->haveBeenFound) << save;
-    // The fresh layout replaced the damaged one.
-    auto saved = w.data()->GetKidHuge();
-    ASSERT_EQ(saved.size(), 3u) << save;
-    for (auto& k : saved) EXPECT_LT(k.spotId, 4) << save;
+    ASSERT_TRUE(map);
+    EXPECT_TRUE(w.log.Contains(c.log));
+    EXPECT_TRUE(w.log.Contains(c.kept ? "resuming without them" : "starting the level afresh"));
+    const auto saved = w.data()->GetKidHuge();
+    if (c.kept == 0) {
+      EXPECT_EQ(map->kidsInMap.size(), 3u) << "a fresh level of 3 markers";
+      for (auto& k : map->kidsInMap) EXPECT_TRUE(k && !k->kidSate->haveBeenFound);
+      ASSERT_EQ(saved.size(), 3u) << "the fresh layout replaced the unusable one";
+    } else {
+      EXPECT_EQ(map->kidsInMap.size(), c.kept) << "the kids that fit resume";
+      ASSERT_EQ(saved.size(), c.kept) << "the slate saved the kids that fit";
+    }
+    for (auto& k : saved) EXPECT_TRUE(k.spotId >= 0 && k.spotId < 4);
   }
+  // A found kid stays found when its neighbour in the list is damaged.
+  WorldOptions o;
+  o.kidsHuge = cases[3].save;
+  World w(o);
+  ASSERT_TRUE(w.LoadMap("Maps/Map0"));
+  EXPECT_EQ(w.slate()->kidsFound, 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 
 #include "../services/service_hub_fixture.hpp"
@@ -128,6 +129,32 @@ TEST(BXDataManager, RevenueTableRoundTripsAsJson) {
   EXPECT_EQ(h.e->prefs().GetString("LUMAPEAK_REVENUE1").front(), '{');
   h.e->prefs().SetString("LUMAPEAK_REVENUE1", "[oops");
   EXPECT_TRUE(h.data->GetLumaPeakRevenue().empty());
+}
+
+TEST(BXDataManager, CountersAtTheIntegerLimitStayThere) {
+  ServiceHub h;
+  h.Start();
+  BXDataManager* d = h.data;
+  auto& p = h.e->prefs();
+  struct Counter {
+    const char* key;
+    void (*bump)(BXDataManager&);
+  } counters[] = {
+      {"BX_PLAYER_LAUNCH_COUNT1", [](BXDataManager& x) { x.IncrementPlayerLaunchCount(); }},
+      {"BX_PLAYER_GAME_COUNT1", [](BXDataManager& x) { x.IncrementPlayerGameCount(); }},
+      {"LEVEL_PLAYED1", [](BXDataManager& x) { x.IncrementLevelPlayed(false); }},
+      {"LEVEL_WON1", [](BXDataManager& x) { x.IncrementLevelPlayed(true); }},
+      {"INTERSTITIALS_NB1", [](BXDataManager& x) { x.IncrementInterstitialsNb(); }},
+      {"REWARDEDS_NB1", [](BXDataManager& x) { x.IncrementRewardedsNb(); }},
+  };
+  for (const Counter& c : counters) {
+    p.SetInt(c.key, INT_MAX);
+    c.bump(*d);
+    c.bump(*d);
+    EXPECT_EQ(p.GetInt(c.key), INT_MAX) << c.key;
+  }
+  p.SetInt("TIMESTAMP1", INT_MIN);
+  EXPECT_EQ(d->GetDiffTimestamp(), INT_MAX) << "held, not wrapped";
 }
 
 }  // namespace

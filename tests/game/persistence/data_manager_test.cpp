@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -18,6 +19,15 @@ using game::KidSate;
 namespace fs = std::filesystem;
 
 namespace {
+
+engine::PrefStore::Kind PrefStoreKindOf(const std::string& members) {
+  using Kind = engine::PrefStore::Kind;
+  const char c = members[members.find(':') + 2];
+  if (c == '"') return Kind::String;
+  if (c == '-' || (c >= '0' && c <= '9'))
+    return members.find_first_of(".eE", members.find(':')) == std::string::npos ? Kind::Int : Kind::Float;
+  return Kind::None;
+}
 
 fs::path FreshDir(const std::string& tag) {
   static int n = 0;
@@ -265,6 +275,116 @@ TEST_F(SaveFixture, ForceSaveWritesTheFileNow) {
   std::ifstream in(dir / "prefs.json");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("\"LEVEL1\": 3"), std::string::npos) << text;
+}
+
+// ---- hostile and unusual saves ----
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+/// Boots on a save file holding `members` (JSON object members) beside a known value.
+struct HostileSave : SaveFixture {
+  void SetUp() override {}
+  void BootWith(const std::string& members) {
+    e.reset();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "prefs.json") << "{" << members << ", \"STARS31\": 2}";
+    Boot();
+  }
+};
+
+TEST_F(HostileSave, ValuesOutsideTheirRangeReadAsTheDefaultWithOneWarning) {
+  struct Case {
+    const char* members;
+    const char* key;
+    int (*read)(DataManager&);
+    int expected;
+  } cases[] = {
+      {R"("LEVEL1": 2147483648)", "LEVEL1", [](DataManager& d) { return d.GetLevel(); }, 1},
+      {R"("LEVEL1": 18446744073709551615)", "LEVEL1", [](DataManager& d) { return d.GetLevel(); }, 1},
+      {R"("LEVEL1": 123456789012345678901234567890)", "LEVEL1", [](DataManager& d) { return d.GetLevel(); }, 1},
+      {R"("LEVEL1": 0)", "LEVEL1", [](DataManager& d) { return d.GetLevel(); }, 1},
+      {R"("LEVEL1": -2147483648)", "LEVEL1", [](DataManager& d) { return d.GetLevel(); }, 1},
+      {R"("LEVEL1": 1e10)", "LEVEL1", [](DataManager& d) { return d.GetLevel(); }, 1},
+      {R"("LEVEL1": [5])", "LEVEL1", [](DataManager& d) { return d.GetLevel(); }, 1},
+      {R"("MAP_ID1": -9999999999)", "MAP_ID1", [](DataManager& d) { return d.GetMapID(); }, 0},
+      {R"("NUMCHARACTER1": true)", "NUMCHARACTER1", [](DataManager& d) { return d.GetNumCharacter(); }, -1},
+      {R"("TIMER31": 1e39)", "TIMER31", [](DataManager& d) { return static_cast<int>(d.GetTimerMap(3)); }, -1000},
+      {R"("TIMER31": 4294967296)", "TIMER31", [](DataManager& d) { return static_cast<int>(d.GetTimerMap(3)); }, -1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.members);
+    BootWith(c.members);
+    engine::LogCapture log;
+    EXPECT_EQ(c.read(*data), c.expected);
+    EXPECT_EQ(c.read(*data), c.expected);
+    EXPECT_EQ(log.Count(c.key), 1) << "one warning naming the key";
+    EXPECT_EQ(data->GetStarsMap(3), 2) << "the other keys read as stored";
+    e->Frame(0.02f);  // saving other changes keeps the text
+    Boot();
+    EXPECT_TRUE(prefs().HasKey(c.key));
+    EXPECT_EQ(prefs().KindOf(c.key), PrefStoreKindOf(c.members)) << "the stored text is kept";
+  }
+}
+
+TEST_F(HostileSave, CountersSaturateAtTheirLimits) {
+  BootWith(R"("LEVEL1": 2147483647)");
+  EXPECT_EQ(data->NextLevel(), INT_MAX);
+  EXPECT_EQ(data->GetLevel(), INT_MAX);
+  EXPECT_EQ(data->PrevLevel(), INT_MAX - 1);
+  BootWith(R"("LEVEL1": 1)");
+  EXPECT_EQ(data->PrevLevel(), 1);
+  struct Add {
+    int a, b, sum;
+  } adds[] = {{INT_MAX, 1, INT_MAX}, {INT_MIN, -1, INT_MIN}, {INT_MAX, INT_MAX, INT_MAX}, {5, -7, -2}};
+  for (const Add& a : adds) EXPECT_EQ(DataManager::SaturatingAdd(a.a, a.b), a.sum) << a.a << " + " << a.b;
+}
+
+TEST_F(HostileSave, TheOriginalIsCopiedAsideBeforeTheGameReplacesAnUnreadableValue) {
+  struct Case {
+    const char* members;
+    void (*write)(DataManager&);
+  } cases[] = {
+      {R"("LEVEL1": "five")", [](DataManager& d) { d.NextLevel(); }},
+      {R"("LEVEL1": 2147483648)", [](DataManager& d) { d.NextLevel(); }},
+      {R"("LEVEL1": -4)", [](DataManager& d) { d.NextLevel(); }},
+      {R"("MAP_ID1": {"id": 3})", [](DataManager& d) { d.SetMapID(1); }},  // written without being read
+      {R"("KIDS_HUGE1": "[{\"skinId\":1,\"spotId\":2}]")",
+       [](DataManager& d) { d.SetKidHuge({KidSate(1, 2, false)}); }},
+      {R"("KIDS_HUGE1": "not json")", [](DataManager& d) { d.ResetKidsHuge(); }},
+      {R"("SKINUNLOCK1": "half")", [](DataManager& d) { d.AddSkinUnlock(0.5f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.members);
+    BootWith(c.members);
+    const std::string original = ReadFile(dir / "prefs.json");
+    engine::LogCapture log;
+    data->GetKidHuge();
+    c.write(*data);
+    e->Frame(0.02f);
+    ASSERT_FALSE(prefs().keptCopyPath().empty());
+    EXPECT_EQ(ReadFile(prefs().keptCopyPath()), original) << "byte for byte";
+    EXPECT_TRUE(log.Contains(prefs().keptCopyPath()));
+    EXPECT_EQ(data->GetStarsMap(3), 2) << "one bad value resets nothing else";
+  }
+  // A readable value is replaced without a copy.
+  BootWith(R"("LEVEL1": 4)");
+  data->NextLevel();
+  data->SetMapID(2);
+  EXPECT_TRUE(prefs().keptCopyPath().empty());
+}
+
+TEST_F(HostileSave, OneDamagedKidEntryCostsThatKidOnly) {
+  BootWith(R"("KIDS_HUGE1": "[{\"skinId\":1,\"spotId\":2,\"haveBeenFound\":true},{\"skinId\":\"x\"},)"
+           R"({\"skinId\":0,\"spotId\":3,\"haveBeenFound\":false},7]")");
+  engine::LogCapture log;
+  EXPECT_TRUE(data->HasKidHugeKey());
+  EXPECT_EQ(data->GetKidHuge(), (std::vector<KidSate>{KidSate(1, 2, true), KidSate(0, 3, false)}));
+  EXPECT_EQ(log.Count("KIDS_HUGE1"), 1);
+  EXPECT_TRUE(log.Contains("entries 2, 4 of 4"));
 }
 
 }  // namespace
