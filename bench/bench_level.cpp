@@ -1,6 +1,7 @@
-// A level of the largest packaged house played headless (no rendering, null audio): the seeker
-// walks to each hidden kid in turn and taps it, level after level. Reports the game's frame cost
-// (engine, physics, game logic): mean per frame (the benchmark time) and the worst frame.
+// A level of the largest packaged house played headless (null audio; with and without the null
+// render system): the seeker walks to each hidden kid in turn and taps it, level after level.
+// Reports the game's frame cost (engine, physics, game logic): mean per frame (the benchmark time)
+// and the worst frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/render_system.hpp"
 #include "game/boot.hpp"
 #include "game/core/game.hpp"
 #include "game/level/kid.hpp"
@@ -90,12 +92,15 @@ void Drive() {
   c->Interact({s.x, s.y});
 }
 
-void BM_LevelOfTheLargestHouse(benchmark::State& state) {
+// With `render`, the render system is installed as in a headless game run (null backend: the draw
+// list is built, nothing drawn).
+void RunLevels(benchmark::State& state, bool render) {
   engine::Log::SetMinimumLevel(engine::LogLevel::Error);
   engine::EngineConfig cfg;
   cfg.seed = 7;
   engine::Engine e(cfg);
   engine::AudioSystem::Install(e, engine::AudioBackendKind::Null);
+  if (render) engine::RenderSystem::Install(e, {});
   e.prefs().SetInt("LEVEL1", 3);  // level 3 plays Map2, the largest house
   game::Boot(e);
   e.LoadScene("Main");
@@ -117,7 +122,16 @@ void BM_LevelOfTheLargestHouse(benchmark::State& state) {
   state.counters["levels_won"] = e.prefs().GetInt("LEVEL1") - 3;
   e.Shutdown();
 }
+
+void BM_LevelOfTheLargestHouse(benchmark::State& state) {
+  RunLevels(state, false);
+}
 BENCHMARK(BM_LevelOfTheLargestHouse)->Iterations(6000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_LevelOfTheLargestHouseRendered(benchmark::State& state) {
+  RunLevels(state, true);
+}
+BENCHMARK(BM_LevelOfTheLargestHouseRendered)->Iterations(6000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
