@@ -1,5 +1,6 @@
 // Collects the drawn UI graphics of every canvas, back to front, as meshes and text blocks.
 #include "engine/core/engine.hpp"
+#include "engine/ui/rect_mask.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "frame.hpp"
 
@@ -43,6 +44,7 @@ void BuildUi(Engine& e, FrameData& out) {
     }
     mesh.Clear();
     g->BuildMesh(mesh);
+    ui::internal::ClipToMasks(*g, mesh);
     if (mesh.indices.empty()) continue;
     UiItem item;
     if (auto* image = dynamic_cast<ui::Image*>(g)) item.texture = image->activeSprite();

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/ui/canvas.hpp"
+#include "engine/ui/rect_mask.hpp"
 #include "kinds.hpp"
 
 namespace engine::ui {
@@ -44,7 +45,7 @@ bool Graphic::IsDrawn() const {
 bool Graphic::HitTest(Vec2 screenPoint) const {
   if (!raycastTarget || !IsDrawn()) return false;
   if (!EffectiveGroupState(gameObject()).blocksRaycasts) return false;
-  return rectTransform()->ContainsScreenPoint(screenPoint);
+  return rectTransform()->ContainsScreenPoint(screenPoint) && internal::InsideMasks(*this, screenPoint);
 }
 
 }  // namespace engine::ui

@@ -9,6 +9,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/layout_group.hpp"
+#include "engine/ui/rect_mask.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/selectable.hpp"
 
@@ -18,7 +19,7 @@ template <class... Ts>
 struct KindList {};
 
 /// The UI base classes walks look for; a class's kind bit is its place in this list.
-using KindClasses = KindList<RectTransform, Canvas, CanvasGroup, Graphic, Selectable, LayoutGroup>;
+using KindClasses = KindList<RectTransform, Canvas, CanvasGroup, Graphic, Selectable, LayoutGroup, RectMask>;
 
 template <class T, class... Ts>
 constexpr std::uint8_t KindBit(KindList<Ts...>) {
