@@ -14,6 +14,7 @@
 #include "game/seeker/player.hpp"
 #include "game/ui/menu_game.hpp"
 #include "game/ui/menu_home.hpp"
+#include "game/ui/menu_shop.hpp"
 #include "game/ui/screen_calls.hpp"
 #include "game/ui/ui_kids.hpp"
 

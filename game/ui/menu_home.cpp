@@ -7,6 +7,7 @@
 #include "engine/ui/text.hpp"
 #include "game/core/game.hpp"
 #include "game/persistence/data_manager.hpp"
+#include "game/ui/menu_shop.hpp"
 #include "game/ui/screen_calls.hpp"
 
 namespace game {

@@ -13,6 +13,8 @@ class Text;
 
 namespace game {
 
+class MenuShop;
+
 /// The home screen (shown in Home): play, settings, the skin shop and the level choice, with a
 /// lock over the level choice while the player is on an early level.
 ///
@@ -24,7 +26,7 @@ class MenuHome : public AMenu {
   engine::Ref<engine::ui::Button> bSetting;  ///< the settings panel
   engine::Ref<AMenu> bonuses;                ///< the home bonus panel: reset and hidden on every Init
   engine::Ref<engine::ui::Button> bShop;     ///< opens the skin shop
-  engine::Ref<AMenu> menuShop;               ///< the skin shop, opened by activating its object
+  engine::Ref<MenuShop> menuShop;            ///< the skin shop, opened by activating its object
   engine::Ref<AMenu> menuChooseLevel;        ///< the level choice
   engine::Ref<engine::ui::Button> bLevels;   ///< opens the level choice
   engine::Ref<engine::GameObject> gLock;     ///< over the level-choice entry up to level 2

@@ -587,6 +587,7 @@ HAND_SKIN = rgb('#F3C9A5')
 
 
 def sleeve(pattern):
+    """The seeker's arm in each skin: 0 Classic, 1 Ninja, 2 Robot, 3 Dino (as the 3D skins)."""
     c = Canvas(256, 256)
     ax, ay = SLEEVE_A
     bx, by = SLEEVE_B
@@ -594,28 +595,53 @@ def sleeve(pattern):
     ux, uy = (bx - ax) / L, (by - ay) / L
     R = 46
 
-    # Hand: palm, fingers and thumb reaching out of the cuff.
-    hx, hy = bx + ux * 46, by + uy * 46
-    hand = circle(hx, hy, 36)
-    for k, off in enumerate((-24, -8, 8, 24)):
-        fx = hx + ux * 34 - uy * off
-        fy = hy + uy * 34 + ux * off
-        ln = 26 - abs(off) * 0.3
-        hand = hand | capsule(fx, fy, fx + ux * ln, fy + uy * ln, 10)
-    tx, ty = hx - uy * 30, hy + ux * 30
-    hand = hand | capsule(hx, hy, tx + ux * 16, ty + uy * 16, 11)
-    c.outlined(hand, radial(hx - 10, hy - 10, 70, shade(HAND_SKIN, 1.05), shade(HAND_SKIN, 0.85)),
-               INK, 4)
-
-    arm = bar(ax, ay, ux, uy, -80, L, R, 16)
-
     def along(x, y):
         return (x - ax) * ux + (y - ay) * uy, -(x - ax) * uy + (y - ay) * ux
+
+    def at(u, v):
+        return ax + ux * u - uy * v, ay + uy * u + ux * v
 
     def cyl(col, v):
         t = v / R
         return shade(col, 1.08 - 0.32 * t * t + 0.08 * (-t))
 
+    hx, hy = bx + ux * 46, by + uy * 46
+    if pattern == 2:
+        # A box hand with two claws.
+        hand = bar(bx, by, ux, uy, 8, 78, 40, 8)
+        claws = None
+        for off in (-22, 22):
+            cx0, cy0 = hx - uy * off, hy + ux * off
+            cl = bar(cx0, cy0, ux, uy, 26, 62, 10, 4)
+            claws = cl if claws is None else claws | cl
+        c.outlined(claws, rgb('#4A505A'), INK, 4)
+        c.outlined(hand, lambda x, y: cyl(rgb('#7C8694'), along(x, y)[1] - 0), INK, 4)
+        c.fill(circle(hx, hy, 12), rgb('#39B6FF'), soft=2)
+        c.fill(circle(hx, hy, 22), rgb('#39B6FF'), soft=12, opacity=0.45)
+    else:
+        skin = {0: HAND_SKIN, 1: rgb('#2A2A32'), 3: rgb('#4DA83F')}[pattern]
+        hand = circle(hx, hy, 36)
+        tips = []
+        for k, off in enumerate((-24, -8, 8, 24)):
+            fx = hx + ux * 34 - uy * off
+            fy = hy + uy * 34 + ux * off
+            ln = 26 - abs(off) * 0.3
+            hand = hand | capsule(fx, fy, fx + ux * ln, fy + uy * ln, 10)
+            tips.append((fx + ux * ln, fy + uy * ln))
+        tx, ty = hx - uy * 30, hy + ux * 30
+        hand = hand | capsule(hx, hy, tx + ux * 16, ty + uy * 16, 11)
+        c.outlined(hand, radial(hx - 10, hy - 10, 70, shade(skin, 1.05), shade(skin, 0.85)), INK, 4)
+        if pattern == 1:
+            # The cloth wrapped round the palm.
+            for k in (-14, 4):
+                wrap = bar(hx + ux * k, hy + uy * k, -uy, ux, -34, 34, 5, 3) & hand.grow(-3)
+                c.fill(wrap, rgb('#5A5A66'))
+        if pattern == 3:
+            for k, (fx, fy) in enumerate(tips[1:]):
+                claw = polygon([(fx - uy * 8, fy + ux * 8), (fx + uy * 8, fy - ux * 8), (fx + ux * 22, fy + uy * 22)])
+                c.outlined(claw, rgb('#FBF8EE'), INK, 3)
+
+    arm = bar(ax, ay, ux, uy, -80, L, R, 16)
     if pattern == 0:
         base = rgb('#3C7DDB')
 
@@ -623,38 +649,51 @@ def sleeve(pattern):
             u, v = along(x, y)
             return cyl(base, v)
     elif pattern == 1:
-        red, white = rgb('#D93A3A'), rgb('#FFF4EC')
+        black = rgb('#1C1C24')
 
         def p(x, y):
             u, v = along(x, y)
-            return cyl(white if (u % 36) < 13 else red, v)
+            return cyl(shade(black, 1.0 + 0.12 * math.sin(u / 7 + v / 5)), v)
     elif pattern == 2:
-        green, dot = rgb('#3FA34D'), rgb('#F7E65A')
+        steel = rgb('#A4ADB8')
+        arm = bar(ax, ay, ux, uy, -80, L, R, 4)
 
         def p(x, y):
             u, v = along(x, y)
-            row = math.floor(v / 26)
-            uu = u + (13 if row % 2 else 0)
-            du = (uu % 26) - 13
-            dv = (v % 26) - 13
-            d = math.hypot(du, dv) - 6.5
-            return cyl(mix(dot, green, clamp(0.5 + d)), v)
+            seam = abs((u % 44) - 22) > 20
+            return shade(steel, (0.72 if seam else 1.0) * (1.1 - 0.25 * abs(v) / R))
     else:
-        gold_lo, gold_hi = rgb('#B8860B'), rgb('#FFE27A')
+        green, scale = rgb('#3F9A36'), rgb('#2E7A28')
 
         def p(x, y):
             u, v = along(x, y)
-            t = clamp(0.5 + 0.5 * math.cos((v + 14) / R * 2.2))
-            g = mix(gold_lo, gold_hi, t)
-            return shade(g, 1.0 + 0.06 * math.sin(u / 9))
-    c.outlined(arm, p, INK, 4)
-
-    cuff = bar(ax, ay, ux, uy, L - 26, L + 6, R + 4, 10)
-    cuff_col = {0: rgb('#F3F6FA'), 1: rgb('#FFF4EC'), 2: rgb('#2E7A38'), 3: rgb('#FFF1B0')}[pattern]
-    c.outlined(cuff, lambda x, y: cyl(cuff_col, along(x, y)[1]), INK, 4)
+            row = math.floor(v / 18)
+            uu = u + (9 if row % 2 else 0)
+            d = math.hypot((uu % 18) - 9, (v % 18) - 9) - 6
+            return cyl(mix(scale, green, clamp(0.5 + d * 0.5)), v)
     if pattern == 3:
-        for sx, sy, sr in ((70, 170, 12), (112, 200, 8), (58, 222, 7), (206, 40, 14), (236, 92, 9)):
-            c.fill(star(sx, sy, sr, sr * 0.38, 4), (1, 1, 0.9, 1))
+        # Spikes along the back of the arm.
+        for k in range(4):
+            u0 = 10 + k * 38
+            b0, b1, tip = at(u0, -R + 4), at(u0 + 26, -R + 4), at(u0 + 13, -R - 26)
+            c.outlined(polygon([b0, b1, tip]), rgb('#F28C1E'), INK, 4)
+    c.outlined(arm, p, INK, 4)
+    if pattern == 2:
+        for k in range(3):
+            rx, ry = at(22 + k * 44, -R + 12)
+            c.fill(circle(rx, ry, 5), rgb('#5C6470'))
+        stripe = bar(ax, ay, ux, uy, -80, L - 26, 7, 3).move(-uy * 26, ux * 26)
+        c.fill(stripe, rgb('#F2C01E'))
+
+    cuff = bar(ax, ay, ux, uy, L - 26, L + 6, R + 4, 10 if pattern != 2 else 4)
+    cuff_col = {0: rgb('#F3F6FA'), 1: rgb('#D62A2A'), 2: rgb('#F2C01E'), 3: rgb('#C9DC73')}[pattern]
+    c.outlined(cuff, lambda x, y: cyl(cuff_col, along(x, y)[1]), INK, 4)
+    if pattern == 1:
+        tie0 = at(L - 10, R + 2)
+        for ang in (28, 52):
+            a = math.radians(ang)
+            ex, ey = tie0[0] - ux * math.cos(a) * 60 + uy * math.sin(a) * 10, tie0[1] - uy * math.cos(a) * 60 - ux * math.sin(a) * 10
+            c.outlined(capsule(tie0[0], tie0[1], ex, ey, 7), rgb('#D62A2A'), INK, 3)
     return c
 
 

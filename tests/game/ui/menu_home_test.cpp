@@ -6,6 +6,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
 #include "game/persistence/data_manager.hpp"
+#include "game/ui/menu_shop.hpp"
 #include "ui_world.hpp"
 
 namespace ui_test {
@@ -28,10 +29,13 @@ TEST(MenuHome, TheLockCoversTheLevelChoiceUpToLevelTwo) {
     EXPECT_TRUE(World::Shown(home->bLevels.get())) << "the level choice stays on screen, locked or not";
     EXPECT_EQ(home->bLevels->onClick.ListenerCount(), 1u) << "and keeps its listener";
     EXPECT_EQ(TextOf(home->tLevel.get()), "Level " + std::to_string(c.level));
-    // Buttons whose screens are not there yet do nothing harmful.
-    w.TapButton(home->bLevels.get());
-    w.TapButton(home->bShop.get());
     w.TapButton(home->bSetting.get());
+    // The level choice and the shop open over the home screen, locked or not.
+    w.TapButton(home->bLevels.get());
+    EXPECT_TRUE(World::Shown(home->menuChooseLevel.get())) << "level " << c.level;
+    home->menuChooseLevel->Hide();
+    w.TapButton(home->bShop.get());
+    EXPECT_TRUE(World::Shown(home->menuShop.get())) << "level " << c.level;
     EXPECT_EQ(w.state(), Game::States::Home);
     EXPECT_TRUE(World::Shown(home));
   }
