@@ -1,9 +1,7 @@
-// Turns the loaded scenes into instanced batches, light sets and outline batches per camera.
+// Turns the render world's lists into instanced batches, light sets and outline batches per camera.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
-#include <tuple>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
@@ -11,7 +9,7 @@
 #include "engine/render/light.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/outline.hpp"
-#include "engine/render/render_settings.hpp"
+#include "engine/render/render_world.hpp"
 #include "frame.hpp"
 
 namespace engine::internal {
@@ -19,12 +17,13 @@ namespace {
 
 constexpr size_t kMaxDirectional = 4;
 constexpr size_t kMaxPoint = 8;
+// Opaque instances go front to back in this many depth slices: near enough to a full sort for
+// the depth test to skip hidden surfaces, at the cost of one counting pass.
+constexpr int kDepthBins = 64;
 
-InstanceData MakeInstance(const Mat4& model, const Color& color, const Color& emission) {
-  InstanceData d;
-  std::memcpy(d.model, &model[0][0], sizeof(d.model));
-  glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(model)));
-  std::memcpy(d.normal, &n[0][0], sizeof(d.normal));
+void WriteInstance(const DrawEntry& e, const Color& color, const Color& emission, InstanceData& d) {
+  std::memcpy(d.model, e.model, sizeof(d.model));
+  std::memcpy(d.normal, e.normal, sizeof(d.normal));
   d.color[0] = color.r;
   d.color[1] = color.g;
   d.color[2] = color.b;
@@ -33,54 +32,39 @@ InstanceData MakeInstance(const Mat4& model, const Color& color, const Color& em
   d.emission[1] = emission.g;
   d.emission[2] = emission.b;
   d.emission[3] = emission.a;
-  return d;
 }
 
-struct Drawn {
-  MeshRenderer* r;
-  int layer;
-};
-
-// Key of a batch: everything that needs a separate draw call.
-using BatchKey = std::tuple<int, std::string, bool, float, float>;
-BatchKey KeyOf(const MeshRenderer* r) {
-  return {static_cast<int>(r->mesh), r->material.texture, r->material.unlit, r->material.textureScale.x,
-          r->material.textureScale.y};
+Batch MakeBatch(const BatchKeyData& k, bool transparent, size_t first) {
+  Batch b;
+  b.mesh = k.mesh;
+  b.texture = k.texture;
+  b.textureScale = k.textureScale;
+  b.unlit = k.unlit;
+  b.transparent = transparent;
+  b.first = first;
+  return b;
 }
 
-void AppendGrouped(const std::vector<const MeshRenderer*>& list, const std::vector<Color>* colors,
-                   std::vector<InstanceData>& instances, std::vector<Batch>& out, bool transparent) {
-  // Group by key, keeping the first appearance order of keys (stable output frame to frame).
-  std::map<BatchKey, std::vector<size_t>> groups;
-  std::vector<BatchKey> order;
-  for (size_t i = 0; i < list.size(); ++i) {
-    BatchKey k = KeyOf(list[i]);
-    auto [it, inserted] = groups.try_emplace(k);
-    if (inserted) order.push_back(k);
-    it->second.push_back(i);
-  }
-  for (const BatchKey& k : order) {
-    Batch b;
-    const MeshRenderer* first = list[groups[k].front()];
-    b.mesh = first->mesh;
-    b.texture = first->material.texture;
-    b.textureScale = first->material.textureScale;
-    b.unlit = first->material.unlit;
-    b.transparent = transparent;
-    b.first = instances.size();
-    for (size_t i : groups[k]) {
-      const MeshRenderer* r = list[i];
-      Color c = colors ? (*colors)[i] : r->material.color;
-      instances.push_back(MakeInstance(r->transform()->localToWorldMatrix(), c, r->material.emission));
-    }
-    b.count = instances.size() - b.first;
-    out.push_back(b);
-  }
+// The six planes of a view-projection (clip z in -1..1), each as (normal, distance) with the
+// inside where dot(n, p) + d >= 0.
+void FrustumPlanes(const Mat4& m, Vec4 planes[6]) {
+  const Vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
+  const Vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+  const Vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
+  const Vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+  planes[0] = r3 + r0;
+  planes[1] = r3 - r0;
+  planes[2] = r3 + r1;
+  planes[3] = r3 - r1;
+  planes[4] = r3 + r2;
+  planes[5] = r3 - r2;
 }
 
-void GatherLights(const std::vector<Light*>& lights, const Vec3& camPos, LightSet& set) {
-  std::vector<std::pair<float, Light*>> points;
-  for (Light* l : lights) {
+void GatherLights(const std::vector<Light*>& lights, const Vec3& camPos, LightSet& set,
+                  std::vector<std::pair<float, size_t>>& points) {
+  points.clear();
+  for (size_t i = 0; i < lights.size(); ++i) {
+    const Light* l = lights[i];
     if (l->intensity <= 0) continue;
     Vec3 c = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
     if (l->type == LightType::Directional) {
@@ -88,15 +72,15 @@ void GatherLights(const std::vector<Light*>& lights, const Vec3& camPos, LightSe
       set.dirDirection.push_back(glm::normalize(l->transform()->forward()));
       set.dirColor.push_back(c);
     } else {
-      Vec3 p = l->transform()->position();
-      Vec3 d = p - camPos;
-      points.emplace_back(glm::dot(d, d), l);
+      Vec3 d = l->transform()->position() - camPos;
+      points.emplace_back(glm::dot(d, d), i);
     }
   }
-  // The nearest point lights win when there are more than the shader takes.
-  std::stable_sort(points.begin(), points.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  for (auto& [dist, l] : points) {
+  // The nearest point lights win when there are more than the shader takes (ties: the engine's order).
+  std::sort(points.begin(), points.end());
+  for (auto& [dist, i] : points) {
     if (set.pointPosRange.size() >= kMaxPoint) break;
+    const Light* l = lights[i];
     set.pointPosRange.emplace_back(l->transform()->position(), std::max(l->range, 1e-3f));
     set.pointColor.push_back(Vec3(l->color.r, l->color.g, l->color.b) * l->intensity);
   }
@@ -104,144 +88,229 @@ void GatherLights(const std::vector<Light*>& lights, const Vec3& camPos, LightSe
 
 }  // namespace
 
-void BuildFrame(Engine& e, FrameData& out) {
-  out = FrameData();
+void FrameBuilder::Build(Engine& e, FrameData& out) {
+  out.ClearForReuse();
   out.width = e.screenWidth();
   out.height = e.screenHeight();
-  out.ambientSky = RenderSettings::ambientSkyColor();
-  out.ambientEquator = RenderSettings::ambientEquatorColor();
-  out.ambientGround = RenderSettings::ambientGroundColor();
-  out.ambientIntensity = RenderSettings::ambientIntensity();
-  out.fog = RenderSettings::fogColor();
+  RenderWorld* world = e.GetSystem<RenderWorld>();
+  if (!world) {  // nothing was ever enabled
+    out.cameras.clear();
+    return;
+  }
+  const AmbientState& a = world->ambient;
+  out.ambientSky = a.sky;
+  out.ambientEquator = a.equator;
+  out.ambientGround = a.ground;
+  out.ambientIntensity = a.intensity;
+  out.fog = a.fog;
+  const std::vector<Camera*>& cameras = world->camerasInternal();
+  out.cameras.resize(cameras.size());
+  if (cameras.empty()) return;  // no view: nothing to work out
 
-  // One walk over the active objects finds everything the frame needs.
-  std::vector<Drawn> renderers;
-  std::vector<Outline*> outlines;
-  std::vector<Light*> lights;
-  std::vector<Camera*> cameras;
-  for (Scene* s : e.scenes())
-    for (GameObject* root : s->GetRootGameObjects())
-      root->VisitInternal(
-          [&](GameObject* g) {
-            for (auto& c : g->components()) {
-              Component* comp = c.get();
-              if (!comp->enabled() || comp->destroyed()) continue;
-              if (auto* r = dynamic_cast<MeshRenderer*>(comp)) {
-                if (r->mesh != PrimitiveMesh::None) renderers.push_back({r, g->layer});
-              } else if (auto* o = dynamic_cast<Outline*>(comp)) {
-                if (o->constant) outlines.push_back(o);
-              } else if (auto* l = dynamic_cast<Light*>(comp)) {
-                lights.push_back(l);
-              } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
-                cameras.push_back(cam);
-              }
-            }
-            return true;
-          },
-          false);
-  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  world->RefreshInternal();
+  const std::vector<DrawEntry>& entries = world->drawEntriesInternal();
+  const std::vector<Vec3>& centres = world->centresInternal();
+  const std::vector<Vec3>& extents = world->extentsInternal();
 
-  for (Camera* cam : cameras) {
-    CameraFrame cf;
+  shownOutlines_.clear();
+  for (Outline* o : world->outlinesInternal())
+    if (o->constant) shownOutlines_.push_back(o);
+
+  for (size_t ci = 0; ci < cameras.size(); ++ci) {
+    const Camera* cam = cameras[ci];
+    CameraFrame& cf = out.cameras[ci];
     cf.view = cam->worldToCameraMatrix();
     cf.proj = cam->projectionMatrix();
     cf.position = cam->transform()->position();
     cf.pixelRect = cam->pixelRect();
     cf.clear = cam->clearFlags;
     cf.background = cam->backgroundColor;
-    Vec3 camForward = cam->transform()->forward();
+    const Vec3 camForward = cam->transform()->forward();
+    const int mask = cam->cullingMask;
 
-    std::vector<const MeshRenderer*> opaque;
-    std::vector<std::pair<float, const MeshRenderer*>> transparent;
-    for (const Drawn& d : renderers) {
-      if (!(cam->cullingMask & (1 << (d.layer & 31)))) continue;
-      bool blended = d.r->material.transparent || d.r->material.color.a < 0.999f;
-      if (blended) {
-        float key = glm::dot(d.r->transform()->position() - cf.position, camForward);
-        transparent.emplace_back(key, d.r);
-      } else {
-        opaque.push_back(d.r);
-      }
-    }
-    // Near things first: the depth test then skips most of the hidden surfaces' shading.
-    {
-      std::vector<std::pair<float, const MeshRenderer*>> byDepth;
-      byDepth.reserve(opaque.size());
-      for (const MeshRenderer* r : opaque)
-        byDepth.emplace_back(glm::dot(r->transform()->position() - cf.position, camForward), r);
-      std::stable_sort(byDepth.begin(), byDepth.end(), [](auto& a, auto& b) { return a.first < b.first; });
-      for (size_t i = 0; i < byDepth.size(); ++i) opaque[i] = byDepth[i].second;
-    }
-    AppendGrouped(opaque, nullptr, out.instances, cf.opaque, false);
-    // Back to front; neighbours with the same key share a draw call.
-    std::stable_sort(transparent.begin(), transparent.end(), [](auto& a, auto& b) { return a.first > b.first; });
-    for (size_t i = 0; i < transparent.size();) {
-      size_t j = i;
-      std::vector<const MeshRenderer*> run;
-      while (j < transparent.size() && KeyOf(transparent[j].second) == KeyOf(transparent[i].second))
-        run.push_back(transparent[j++].second);
-      AppendGrouped(run, nullptr, out.instances, cf.transparent, true);
-      i = j;
-    }
-    out.meshInstances += static_cast<int>(opaque.size() + transparent.size());
-
-    if (auto* setup = cam->gameObject()->GetComponent<OutlineRenderer>();
-        setup && setup->isActiveAndEnabled() && !outlines.empty()) {
-      cf.hasOutline = true;
-      cf.outline.fillAlpha = setup->fillAlpha;
-      cf.outline.blurIterations = std::clamp(setup->blurIterations, 0, 16);
-      cf.outline.blurMinSpread = setup->blurMinSpread;
-      cf.outline.blurSpread = setup->blurSpread;
-      cf.outline.blurIntensity = setup->blurIntensity;
-      std::vector<const MeshRenderer*> hidden, overlay;
-      std::vector<Color> hiddenColors, overlayColors;
-      Vec2 lo(1e30f), hi(-1e30f);
-      bool wholeView = false;
-      for (Outline* o : outlines) {
-        for (MeshRenderer* r : o->gameObject()->GetComponentsInChildren<MeshRenderer>()) {
-          if (!r->enabled() || r->mesh == PrimitiveMesh::None) continue;
-          if (!(cam->cullingMask & (1 << (r->gameObject()->layer & 31)))) continue;
-          (o->overlay ? overlay : hidden).push_back(r);
-          (o->overlay ? overlayColors : hiddenColors).push_back(o->constantColor);
-          Vec3 bmin, bmax;
-          r->GetWorldBounds(bmin, bmax);
-          for (int k = 0; k < 8 && !wholeView; ++k) {
-            Vec3 p((k & 1) ? bmax.x : bmin.x, (k & 2) ? bmax.y : bmin.y, (k & 4) ? bmax.z : bmin.z);
-            Vec3 sp = cam->WorldToScreenPoint(p);
-            if (sp.z <= cam->nearClipPlane) {
-              wholeView = true;  // crosses the camera plane: no safe projection
-              break;
-            }
-            lo = glm::min(lo, Vec2(sp));
-            hi = glm::max(hi, Vec2(sp));
-          }
+    // 1. What the camera sees: world bounds against the view frustum, then its layers.
+    Vec4 planes[6];
+    FrustumPlanes(cf.proj * cf.view, planes);
+    visible_.clear();
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].key < 0) continue;
+      const Vec3& c = centres[i];
+      const Vec3& h = extents[i];
+      bool inside = true;
+      for (const Vec4& p : planes) {
+        const float reach = std::abs(p.x) * h.x + std::abs(p.y) * h.y + std::abs(p.z) * h.z;
+        if (p.x * c.x + p.y * c.y + p.z * c.z + p.w + reach < 0) {
+          inside = false;
+          break;
         }
       }
-      AppendGrouped(hidden, &hiddenColors, out.instances, cf.outlineHidden, false);
-      AppendGrouped(overlay, &overlayColors, out.instances, cf.outlineOverlay, false);
-      if (cf.outlineHidden.empty() && cf.outlineOverlay.empty()) cf.hasOutline = false;
-      // The passes only touch the outlined objects' screen bounds plus the glow's reach
-      // (quarter-resolution texels, four per pixel).
-      float reach = 2;
-      for (int i = 0; i < cf.outline.blurIterations; ++i)
-        reach += cf.outline.blurMinSpread + cf.outline.blurSpread * static_cast<float>(i) + 1.5f;
-      float margin = 4 * reach + 8;
-      Vec4 view = cf.pixelRect;
-      if (wholeView) {
-        cf.outlineRect = view;
+      if (inside) visible_.push_back(static_cast<std::uint32_t>(i));
+    }
+
+    // 2. Opaque and blended apart, each with its distance along the view axis.
+    opaque_.clear();
+    transparent_.clear();
+    float nearest = 1e30f, farthest = -1e30f;
+    for (std::uint32_t i : visible_) {
+      const MeshRenderer* r = entries[i].renderer;
+      if (mask != -1 && !(mask & (1 << (r->gameObject()->layer & 31)))) continue;
+      const float depth = glm::dot(centres[i] - cf.position, camForward);
+      if (r->material.transparent || r->material.color.a < 0.999f) {
+        transparent_.push_back({depth, i});
       } else {
-        Vec2 a = glm::max(lo - margin, Vec2(view.x, view.y));
-        Vec2 b = glm::min(hi + margin, Vec2(view.x + view.z, view.y + view.w));
-        cf.outlineRect = b.x > a.x && b.y > a.y
-                             ? Vec4(std::floor(a.x), std::floor(a.y), std::ceil(b.x - a.x), std::ceil(b.y - a.y))
-                             : Vec4(0, 0, 0, 0);
-        if (cf.outlineRect.z <= 0) cf.hasOutline = false;  // entirely off screen
+        opaque_.push_back({depth, i});
+        nearest = std::min(nearest, depth);
+        farthest = std::max(farthest, depth);
       }
     }
-    GatherLights(lights, cf.position, cf.lights);
-    out.cameras.push_back(std::move(cf));
+
+    // 3. Opaque: near slices first, then grouped by batch key in the order keys first appear.
+    binStart_.assign(kDepthBins + 1, 0);
+    const float binScale = farthest > nearest ? (kDepthBins - 1) / (farthest - nearest) : 0.0f;
+    for (Keyed& k : opaque_) {
+      k.bin = std::clamp(static_cast<int>((k.depth - nearest) * binScale), 0, kDepthBins - 1);
+      ++binStart_[static_cast<size_t>(k.bin) + 1];
+    }
+    for (int b = 0; b < kDepthBins; ++b) binStart_[static_cast<size_t>(b) + 1] += binStart_[static_cast<size_t>(b)];
+    sorted_.resize(opaque_.size());
+    for (const Keyed& k : opaque_) sorted_[static_cast<size_t>(binStart_[static_cast<size_t>(k.bin)]++)] = k.index;
+    keySeen_.assign(world->keyCountInternal(), -1);
+    keyOrder_.clear();
+    keyCount_.clear();
+    for (std::uint32_t i : sorted_) {
+      const int key = entries[i].key;
+      int& slot = keySeen_[static_cast<size_t>(key)];
+      if (slot < 0) {
+        slot = static_cast<int>(keyOrder_.size());
+        keyOrder_.push_back(key);
+        keyCount_.push_back(0);
+      }
+      ++keyCount_[static_cast<size_t>(slot)];
+    }
+    size_t base = out.instances.size();
+    out.instances.resize(base + sorted_.size());
+    keyNext_.resize(keyOrder_.size());
+    for (size_t k = 0; k < keyOrder_.size(); ++k) {
+      Batch b = MakeBatch(world->batchKeyInternal(keyOrder_[k]), false, base);
+      b.count = static_cast<size_t>(keyCount_[k]);
+      keyNext_[k] = base;
+      base += b.count;
+      cf.opaque.push_back(std::move(b));
+    }
+    for (std::uint32_t i : sorted_) {
+      const DrawEntry& d = entries[i];
+      size_t& at = keyNext_[static_cast<size_t>(keySeen_[static_cast<size_t>(d.key)])];
+      WriteInstance(d, d.renderer->material.color, d.renderer->material.emission, out.instances[at++]);
+    }
+
+    // 4. Blended: back to front; neighbours with the same key share a draw call.
+    std::sort(transparent_.begin(), transparent_.end(), [](const Keyed& x, const Keyed& y) {
+      return x.depth != y.depth ? x.depth > y.depth : x.index < y.index;
+    });
+    for (size_t i = 0; i < transparent_.size(); ++i) {
+      const DrawEntry& d = entries[transparent_[i].index];
+      if (i == 0 || entries[transparent_[i - 1].index].key != d.key)
+        cf.transparent.push_back(MakeBatch(world->batchKeyInternal(d.key), true, out.instances.size()));
+      out.instances.emplace_back();
+      WriteInstance(d, d.renderer->material.color, d.renderer->material.emission, out.instances.back());
+      ++cf.transparent.back().count;
+    }
+    out.meshInstances += static_cast<int>(opaque_.size() + transparent_.size());
+
+    // 5. Outlines, when this camera carries a set-up and something is highlighted.
+    const OutlineRenderer* setup = nullptr;
+    for (const OutlineRenderer* o : world->outlineRenderersInternal())
+      if (o->gameObject() == cam->gameObject()) setup = o;
+    if (setup && !shownOutlines_.empty()) BuildOutline(*world, *cam, *setup, out, cf);
+
+    GatherLights(world->lightsInternal(), cf.position, cf.lights, points_);
   }
-  out.outlinedObjects = static_cast<int>(outlines.size());
+  out.outlinedObjects = static_cast<int>(shownOutlines_.size());
+}
+
+void FrameBuilder::BuildOutline(RenderWorld& world, const Camera& cam, const OutlineRenderer& setup, FrameData& out,
+                                CameraFrame& cf) {
+  cf.hasOutline = true;
+  cf.outline.fillAlpha = setup.fillAlpha;
+  cf.outline.blurIterations = std::clamp(setup.blurIterations, 0, 16);
+  cf.outline.blurMinSpread = setup.blurMinSpread;
+  cf.outline.blurSpread = setup.blurSpread;
+  cf.outline.blurIntensity = setup.blurIntensity;
+  const std::vector<DrawEntry>& entries = world.drawEntriesInternal();
+  const std::vector<Vec3>& centres = world.centresInternal();
+  const std::vector<Vec3>& extents = world.extentsInternal();
+  const ComponentType* rendererType = world.meshRendererTypeInternal();
+  Vec2 lo(1e30f), hi(-1e30f);
+  bool wholeView = false;
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool overlayPass = pass == 1;
+    outlineItems_.clear();
+    for (const Outline* o : shownOutlines_) {
+      if (o->overlay != overlayPass) continue;
+      // The outlined object's own renderers and its descendants', drawn in the outline colour.
+      o->gameObject()->VisitInternal(
+          [&](GameObject* g) {
+            for (auto& c : g->components()) {
+              if (c->type() != rendererType) continue;
+              const int slot = static_cast<const MeshRenderer*>(c.get())->drawSlotInternal;
+              if (slot < 0) continue;  // disabled: not in the draw list
+              const DrawEntry& d = entries[static_cast<size_t>(slot)];
+              if (d.key < 0 || !(cam.cullingMask & (1 << (g->layer & 31)))) continue;
+              outlineItems_.push_back({d.key, static_cast<std::uint32_t>(slot), o->constantColor});
+            }
+            return true;
+          },
+          false);
+    }
+    for (const OutlineItem& item : outlineItems_) {
+      const Vec3 bmin = centres[item.slot] - extents[item.slot];
+      const Vec3 bmax = centres[item.slot] + extents[item.slot];
+      for (int k = 0; k < 8 && !wholeView; ++k) {
+        Vec3 p((k & 1) ? bmax.x : bmin.x, (k & 2) ? bmax.y : bmin.y, (k & 4) ? bmax.z : bmin.z);
+        Vec3 sp = cam.WorldToScreenPoint(p);
+        if (sp.z <= cam.nearClipPlane) {
+          wholeView = true;  // crosses the camera plane: no safe projection
+          break;
+        }
+        lo = glm::min(lo, Vec2(sp));
+        hi = glm::max(hi, Vec2(sp));
+      }
+    }
+    // One batch per key, keys in the order they first appear (a handful of items).
+    std::vector<Batch>& batches = overlayPass ? cf.outlineOverlay : cf.outlineHidden;
+    for (size_t i = 0; i < outlineItems_.size(); ++i) {
+      const int key = outlineItems_[i].key;
+      bool seen = false;
+      for (size_t j = 0; j < i && !seen; ++j) seen = outlineItems_[j].key == key;
+      if (seen) continue;
+      batches.push_back(MakeBatch(world.batchKeyInternal(key), false, out.instances.size()));
+      for (size_t j = i; j < outlineItems_.size(); ++j) {
+        if (outlineItems_[j].key != key) continue;
+        const DrawEntry& d = entries[outlineItems_[j].slot];
+        out.instances.emplace_back();
+        WriteInstance(d, outlineItems_[j].color, d.renderer->material.emission, out.instances.back());
+        ++batches.back().count;
+      }
+    }
+  }
+  if (cf.outlineHidden.empty() && cf.outlineOverlay.empty()) cf.hasOutline = false;
+  // The passes only touch the outlined objects' screen bounds plus the glow's reach
+  // (quarter-resolution texels, four per pixel).
+  float reach = 2;
+  for (int i = 0; i < cf.outline.blurIterations; ++i)
+    reach += cf.outline.blurMinSpread + cf.outline.blurSpread * static_cast<float>(i) + 1.5f;
+  const float margin = 4 * reach + 8;
+  const Vec4 view = cf.pixelRect;
+  if (wholeView) {
+    cf.outlineRect = view;
+  } else {
+    Vec2 a = glm::max(lo - margin, Vec2(view.x, view.y));
+    Vec2 b = glm::min(hi + margin, Vec2(view.x + view.z, view.y + view.w));
+    cf.outlineRect = b.x > a.x && b.y > a.y
+                         ? Vec4(std::floor(a.x), std::floor(a.y), std::ceil(b.x - a.x), std::ceil(b.y - a.y))
+                         : Vec4(0, 0, 0, 0);
+    if (cf.outlineRect.z <= 0) cf.hasOutline = false;  // entirely off screen
+  }
 }
 
 }  // namespace engine::internal

@@ -12,6 +12,7 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/outline.hpp"
 #include "engine/render/render_settings.hpp"
+#include "engine/render/render_world.hpp"
 
 namespace engine {
 
@@ -95,6 +96,13 @@ void MeshRenderer::GetWorldBounds(Vec3& outMin, Vec3& outMax) const {
   outMax = wc + we;
 }
 
+void MeshRenderer::OnEnable() {
+  RenderWorld::Of(*engine()).AddInternal(this);
+}
+void MeshRenderer::OnDisable() {
+  if (auto* w = engine()->GetSystem<RenderWorld>()) w->RemoveInternal(this);
+}
+
 // ---------------------------------------------------------------- camera
 
 void Camera::Reflect(TypeBuilder<Camera>& t) {
@@ -109,25 +117,26 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
 }
 
 std::vector<Camera*> Camera::allCameras() {
-  std::vector<Camera*> out;
-  Engine* e = Engine::Current();
-  if (!e) return out;
-  for (Camera* c : e->FindObjectsOfType<Camera>())
-    if (c->isActiveAndEnabled()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-  return out;
+  RenderWorld* w = RenderWorld::Current();
+  return w ? w->camerasInternal() : std::vector<Camera*>{};
 }
 
 Camera* Camera::main() {
-  Engine* e = Engine::Current();
-  if (!e) return nullptr;
+  RenderWorld* w = RenderWorld::Current();
+  if (!w) return nullptr;
   Camera* first = nullptr;
-  for (Camera* c : e->FindObjectsOfType<Camera>()) {
-    if (!c->isActiveAndEnabled()) continue;
+  for (Camera* c : w->camerasInEngineOrderInternal()) {
     if (c->gameObject()->CompareTag("MainCamera")) return c;
     if (!first) first = c;
   }
   return first;
+}
+
+void Camera::OnEnable() {
+  RenderWorld::Of(*engine()).AddInternal(this);
+}
+void Camera::OnDisable() {
+  if (auto* w = engine()->GetSystem<RenderWorld>()) w->RemoveInternal(this);
 }
 
 float Camera::screenWidthInternal() const {
@@ -219,65 +228,77 @@ void Light::Reflect(TypeBuilder<Light>& t) {
       .Field("range", &Light::range);
 }
 
+void Light::OnEnable() {
+  RenderWorld::Of(*engine()).AddInternal(this);
+}
+void Light::OnDisable() {
+  if (auto* w = engine()->GetSystem<RenderWorld>()) w->RemoveInternal(this);
+}
+
 std::vector<Light*> Light::GetLights() {
   Engine* e = Engine::Current();
   return e ? e->FindObjectsOfType<Light>(true) : std::vector<Light*>{};
 }
 
+// The calls act on the current engine's world; with no engine there is nothing to light.
 namespace {
-struct AmbientState {
-  Color sky{0.55f, 0.6f, 0.7f, 1};
-  Color equator{0.4f, 0.4f, 0.4f, 1};
-  Color ground{0.2f, 0.18f, 0.16f, 1};
-  float intensity = 1;
-  Color fog = Color::Clear();
-};
-AmbientState& Ambient() {
-  static AmbientState s;
-  return s;
+AmbientState* Ambient() {
+  RenderWorld* w = RenderWorld::Current();
+  return w ? &w->ambient : nullptr;
+}
+template <class T>
+T Read(T AmbientState::*member) {
+  const AmbientState* a = Ambient();
+  return a ? a->*member : AmbientState().*member;
+}
+template <class T>
+void Write(T AmbientState::*member, const T& v) {
+  if (AmbientState* a = Ambient()) a->*member = v;
 }
 }  // namespace
 
 Color RenderSettings::ambientSkyColor() {
-  return Ambient().sky;
+  return Read(&AmbientState::sky);
 }
 Color RenderSettings::ambientEquatorColor() {
-  return Ambient().equator;
+  return Read(&AmbientState::equator);
 }
 Color RenderSettings::ambientGroundColor() {
-  return Ambient().ground;
+  return Read(&AmbientState::ground);
 }
 void RenderSettings::SetAmbientSkyColor(const Color& c) {
-  Ambient().sky = c;
+  Write(&AmbientState::sky, c);
 }
 void RenderSettings::SetAmbientEquatorColor(const Color& c) {
-  Ambient().equator = c;
+  Write(&AmbientState::equator, c);
 }
 void RenderSettings::SetAmbientGroundColor(const Color& c) {
-  Ambient().ground = c;
+  Write(&AmbientState::ground, c);
 }
 float RenderSettings::ambientIntensity() {
-  return Ambient().intensity;
+  return Read(&AmbientState::intensity);
 }
 void RenderSettings::SetAmbientIntensity(float v) {
-  Ambient().intensity = v;
+  Write(&AmbientState::intensity, v);
 }
 Color RenderSettings::fogColor() {
-  return Ambient().fog;
+  return Read(&AmbientState::fog);
 }
 void RenderSettings::SetFogColor(const Color& c) {
-  Ambient().fog = c;
+  Write(&AmbientState::fog, c);
 }
 void RenderSettings::ResetInternal() {
-  Ambient() = AmbientState();
+  if (AmbientState* a = Ambient()) *a = AmbientState();
 }
 
 void SceneLighting::Awake() {
-  RenderSettings::SetAmbientSkyColor(ambientSkyColor);
-  RenderSettings::SetAmbientEquatorColor(ambientEquatorColor);
-  RenderSettings::SetAmbientGroundColor(ambientGroundColor);
-  RenderSettings::SetAmbientIntensity(ambientIntensity);
-  RenderSettings::SetFogColor(fogColor);
+  // The scene's own engine, which need not be the current one.
+  AmbientState& a = RenderWorld::Of(*engine()).ambient;
+  a.sky = ambientSkyColor;
+  a.equator = ambientEquatorColor;
+  a.ground = ambientGroundColor;
+  a.intensity = ambientIntensity;
+  a.fog = fogColor;
 }
 
 void SceneLighting::Reflect(TypeBuilder<SceneLighting>& t) {
@@ -296,6 +317,20 @@ void OutlineRenderer::Reflect(TypeBuilder<OutlineRenderer>& t) {
       .Field("blurMinSpread", &OutlineRenderer::blurMinSpread)
       .Field("blurSpread", &OutlineRenderer::blurSpread)
       .Field("blurIntensity", &OutlineRenderer::blurIntensity);
+}
+
+void OutlineRenderer::OnEnable() {
+  RenderWorld::Of(*engine()).AddInternal(this);
+}
+void OutlineRenderer::OnDisable() {
+  if (auto* w = engine()->GetSystem<RenderWorld>()) w->RemoveInternal(this);
+}
+
+void Outline::OnEnable() {
+  RenderWorld::Of(*engine()).AddInternal(this);
+}
+void Outline::OnDisable() {
+  if (auto* w = engine()->GetSystem<RenderWorld>()) w->RemoveInternal(this);
 }
 
 void Outline::Reflect(TypeBuilder<Outline>& t) {

@@ -10,6 +10,9 @@
 
 namespace engine {
 class Engine;
+class RenderWorld;
+class Outline;
+class OutlineRenderer;
 namespace internal {
 
 /// Per-instance attributes, laid out as the instanced vertex stream (33 floats).
@@ -106,10 +109,57 @@ struct FrameData {
   Color fog;
   int meshInstances = 0;
   int outlinedObjects = 0;
+  float viewScale = 1;  ///< the 3D view's internal resolution over the screen's (UI: always 1)
+
+  /// Empties the frame, keeping the memory for the next one (the camera count is the builder's).
+  void ClearForReuse() {
+    instances.clear();
+    for (CameraFrame& c : cameras) {
+      c.opaque.clear();
+      c.transparent.clear();
+      c.outlineHidden.clear();
+      c.outlineOverlay.clear();
+      c.lights.dirDirection.clear();
+      c.lights.dirColor.clear();
+      c.lights.pointPosRange.clear();
+      c.lights.pointColor.clear();
+      c.hasOutline = false;
+      c.outlineRect = Vec4(0);
+    }
+    ui.clear();
+    meshInstances = 0;
+    outlinedObjects = 0;
+  }
 };
 
-/// Walks the loaded scenes and fills the frame (both backends draw from this).
-void BuildFrame(Engine& engine, FrameData& out);
+/// Fills the frame from the render world's lists (both backends draw from this). Keeps its
+/// working lists between frames so a frame allocates nothing once the scene has settled.
+class FrameBuilder {
+ public:
+  void Build(Engine& engine, FrameData& out);
+
+ private:
+  struct Keyed {
+    float depth;
+    std::uint32_t index;
+    int bin = 0;
+  };
+  struct OutlineItem {
+    int key;
+    std::uint32_t slot;
+    Color color;
+  };
+  void BuildOutline(RenderWorld& world, const Camera& cam, const OutlineRenderer& setup, FrameData& out,
+                    CameraFrame& cf);
+  std::vector<std::uint32_t> visible_, sorted_;
+  std::vector<Keyed> opaque_, transparent_;
+  std::vector<int> binStart_, keySeen_, keyOrder_, keyCount_;
+  std::vector<size_t> keyNext_;
+  std::vector<Outline*> shownOutlines_;
+  std::vector<OutlineItem> outlineItems_;
+  std::vector<std::pair<float, size_t>> points_;
+};
+
 /// Adds the UI of every canvas (after the cameras).
 void BuildUi(Engine& engine, FrameData& out);
 

@@ -1,5 +1,8 @@
 #include "engine/render/render_system.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/log.hpp"
 #include "engine/render/render_settings.hpp"
 #include "frame.hpp"
@@ -24,11 +27,12 @@ class NullBackend final : public RenderBackend {
         calls += static_cast<int>(c.outlineHidden.size() + c.outlineOverlay.size()) + 2 + c.outline.blurIterations;
     }
     // UI: one call per run of elements sharing a picture (texts share their font's glyph page).
-    std::string last = "\x01";
+    const internal::UiItem* last = nullptr;
     for (const auto& q : f.ui) {
-      std::string key = q.isText ? "font:" + q.font : q.texture;
-      if (key != last) ++calls;
-      last = key;
+      const bool same =
+          last && last->isText == q.isText && (q.isText ? last->font == q.font : last->texture == q.texture);
+      if (!same) ++calls;
+      last = &q;
     }
     return calls;
   }
@@ -37,7 +41,9 @@ class NullBackend final : public RenderBackend {
 
 }  // namespace
 
-RenderSystem::RenderSystem(Engine& engine, RenderOptions options) : engine_(engine), options_(options) {
+RenderSystem::RenderSystem(Engine& engine, RenderOptions options)
+    : engine_(engine), options_(options), state_(std::make_unique<FrameState>()) {
+  SetRenderScale(options_.renderScale);
   if (options_.kind == RenderBackendKind::Gl) {
     std::string error;
     backend_ = internal::CreateGlBackend(engine_, options_, &error);
@@ -58,13 +64,23 @@ RenderSystem* RenderSystem::Get() {
   return e ? e->GetSystem<RenderSystem>() : nullptr;
 }
 
+void RenderSystem::SetRenderScale(float scale) {
+  renderScale_ = std::isfinite(scale) ? std::clamp(scale, kMinRenderScale, 1.0f) : 1.0f;
+}
+
 RenderBackendKind RenderSystem::kind() const {
   return backend_->kind();
 }
 
-void RenderSystem::RenderNow() {
+struct RenderSystem::FrameState {
   internal::FrameData frame;
-  internal::BuildFrame(engine_, frame);
+  internal::FrameBuilder builder;
+};
+
+void RenderSystem::RenderNow() {
+  internal::FrameData& frame = state_->frame;
+  state_->builder.Build(engine_, frame);
+  frame.viewScale = renderScale_;
   internal::BuildUi(engine_, frame);
   stats_ = RenderStats();
   stats_.drawCalls = backend_->Draw(frame);

@@ -71,7 +71,8 @@ void Selectable::UpdateVisualInternal(float dt) {
     tint_ = Color::Lerp(fadeFrom_, fadeTo_, fadeT_);
   }
   g->tintInternal = tint_;
-  if (auto* img = dynamic_cast<Image*>(g)) {
+  if (g->graphicKind() == Graphic::Kind::Image) {
+    auto* img = static_cast<Image*>(g);
     std::string swap;
     if (transition == Transition::SpriteSwap) {
       if (s == SelectionState::Pressed) swap = pressedSprite;
@@ -90,7 +91,7 @@ void Selectable::OnDisable() {
   pointerInside_ = false;
   if (Graphic* g = graphic()) {
     g->tintInternal = Color::White();
-    if (auto* img = dynamic_cast<Image*>(g)) img->overrideSpriteInternal.clear();
+    if (g->graphicKind() == Graphic::Kind::Image) static_cast<Image*>(g)->overrideSpriteInternal.clear();
   }
 }
 

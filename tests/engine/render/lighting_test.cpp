@@ -20,12 +20,11 @@ bool SameBits(const Color& a, const Color& b) {
   return std::memcmp(&a, &b, sizeof(Color)) == 0;
 }
 
-struct LightingFixture : ::testing::Test {
-  void SetUp() override { RenderSettings::ResetInternal(); }
-  void TearDown() override { RenderSettings::ResetInternal(); }
-};
+// Each test makes its own engine, and with it fresh render settings.
+struct LightingFixture : ::testing::Test {};
 
 TEST_F(LightingFixture, AmbientColoursRoundTripToTheLastBit) {
+  Engine e;
   // Values that do not survive a trip through 8-bit or half floats.
   const Color sky{0.1f + std::numeric_limits<float>::epsilon(), 1.0f / 3.0f, 0.7071068f, 0.999999f};
   const Color equator{std::nextafter(0.5f, 1.0f), 2.5f, 1e-30f, 0};

@@ -34,7 +34,9 @@ struct NullFixture : ::testing::Test {
 TEST_F(NullFixture, DrawsNothingButCountsLikeTheGlBackend) {
   EXPECT_EQ(rs->kind(), RenderBackendKind::Null);
   EXPECT_EQ(RenderSystem::Get(), rs);
-  for (int i = 0; i < 500; ++i) Add(PrimitiveMesh::Box, Color(i / 500.0f, 0, 0, 1), {float(i % 20), 0, float(i / 20)});
+  // A grid in front of the camera, all of it in view.
+  for (int i = 0; i < 500; ++i)
+    Add(PrimitiveMesh::Box, Color(i / 500.0f, 0, 0, 1), {float(i % 20) * 0.2f - 2, 0, 10 + float(i / 20)});
   e.Frame(1.0f / 60);
   EXPECT_EQ(rs->lastStats().meshInstances, 500);
   EXPECT_EQ(rs->lastStats().drawCalls, 1) << "one mesh, colours per instance: one batch";

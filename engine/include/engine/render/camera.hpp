@@ -57,6 +57,8 @@ class Camera : public Component {
   Ray ScreenPointToRay(const Vec3& screen) const;
   Ray ScreenPointToRay(const Vec2& screen) const { return ScreenPointToRay(Vec3(screen, 0)); }
 
+  void OnEnable() override;  ///< joins the engine's camera list
+  void OnDisable() override;
   static void Reflect(TypeBuilder<Camera>& t);
 
  private:

@@ -19,6 +19,8 @@ class Light : public Component {
   /// Every light in the loaded scenes (on or off, active or not), in the engine's order.
   static std::vector<Light*> GetLights();
 
+  void OnEnable() override;  ///< joins the engine's light list
+  void OnDisable() override;
   static void Reflect(TypeBuilder<Light>& t);
 };
 

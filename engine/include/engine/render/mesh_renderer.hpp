@@ -17,6 +17,10 @@ class MeshRenderer : public Component {
   /// World-space bounds of the mesh under the object's transform.
   void GetWorldBounds(Vec3& min, Vec3& max) const;
 
+  void OnEnable() override;   ///< joins the engine's draw list
+  void OnDisable() override;  ///< leaves it (disable, deactivation, destruction)
+  int drawSlotInternal = -1;  ///< place in the render world's draw list, -1 when not in it
+
   static void Reflect(TypeBuilder<MeshRenderer>& t);
 };
 

@@ -16,6 +16,8 @@ class OutlineRenderer : public Component {
   float blurMinSpread = 0.5f;
   float blurSpread = 0.2f;
   float blurIntensity = 0.4f;
+  void OnEnable() override;  ///< joins the engine's outline set-ups
+  void OnDisable() override;
   static void Reflect(TypeBuilder<OutlineRenderer>& t);
 };
 
@@ -39,6 +41,8 @@ class Outline : public Component {
   /// On screen now: enabled, active, constant mode.
   bool shown() const { return isActiveAndEnabled() && constant; }
 
+  void OnEnable() override;  ///< joins the engine's outline list
+  void OnDisable() override;
   static void Reflect(TypeBuilder<Outline>& t);
 };
 

@@ -30,7 +30,13 @@ struct RenderOptions {
   /// an offscreen target of the engine's screen size (works with SDL_VIDEODRIVER=offscreen).
   SDL_Window* window = nullptr;
   bool vsync = true;
+  /// The 3D view's internal resolution as a share of the screen's; the UI is always drawn at full
+  /// resolution over the view scaled up. See kDefaultRenderScale.
+  float renderScale = 1;
 };
+
+/// Smallest render scale taken (below it the view is too coarse to find anything in).
+constexpr float kMinRenderScale = 0.25f;
 
 class RenderBackend;
 
@@ -51,6 +57,9 @@ class RenderSystem : public EngineSystem {
   RenderBackendKind kind() const;
   bool isGl() const { return kind() == RenderBackendKind::Gl; }
   const RenderStats& lastStats() const { return stats_; }
+  float renderScale() const { return renderScale_; }
+  /// Takes effect from the next frame; clamped to kMinRenderScale..1 (not finite: 1).
+  void SetRenderScale(float scale);
 
   /// Draws the scene now (outside the frame loop too).
   void RenderNow();
@@ -74,6 +83,9 @@ class RenderSystem : public EngineSystem {
   Engine& engine_;
   RenderOptions options_;
   std::unique_ptr<RenderBackend> backend_;
+  struct FrameState;  // the frame and its builder, kept between frames
+  std::unique_ptr<FrameState> state_;
+  float renderScale_ = 1;
   RenderStats stats_;
   bool drawn_ = false;
 };

@@ -34,6 +34,11 @@ struct UiMesh {
 /// Base of everything a canvas draws (Image, Text). Needs a RectTransform on its object.
 class Graphic : public Component {
  public:
+  /// What a graphic is, fixed by its class: the type test of the draw and tint paths (a compare,
+  /// no RTTI). A new drawable kind adds its value here and its case in the renderer's UI builder.
+  enum class Kind : std::uint8_t { Other, Image, Text };
+  Kind graphicKind() const { return graphicKind_; }
+
   Color color = Color::White();
   bool raycastTarget = true;  ///< takes part in pointer hit-testing
 
@@ -53,6 +58,12 @@ class Graphic : public Component {
   Color tintInternal = Color::White();
 
   static void Reflect(TypeBuilder<Graphic>& t);
+
+ protected:
+  explicit Graphic(Kind kind = Kind::Other) : graphicKind_(kind) {}
+
+ private:
+  Kind graphicKind_;
 };
 
 }  // namespace engine::ui

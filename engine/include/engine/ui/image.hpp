@@ -21,6 +21,7 @@ enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 /// Sliced: `border` (left, bottom, right, top, sprite pixels) keeps the corners unscaled.
 class Image final : public Graphic {
  public:
+  Image() : Graphic(Kind::Image) {}
   std::string sprite;
   ImageType type = ImageType::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;

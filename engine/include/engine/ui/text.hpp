@@ -35,6 +35,7 @@ struct TextRun {
 /// are reference pixels too, so they scale with the canvas).
 class Text final : public Graphic {
  public:
+  Text() : Graphic(Kind::Text) {}
   std::string text;
   std::string font;  ///< resource path of a font; empty: the default font
   int fontSize = 40;

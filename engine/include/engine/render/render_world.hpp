@@ -1,0 +1,120 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/math.hpp"
+#include "engine/render/mesh.hpp"
+
+namespace engine {
+
+class MeshRenderer;
+class Camera;
+class Light;
+class Outline;
+class OutlineRenderer;
+class Transform;
+struct ComponentType;
+
+/// One engine's lighting state (see RenderSettings for the game-facing calls).
+struct AmbientState {
+  Color sky{0.55f, 0.6f, 0.7f, 1};
+  Color equator{0.4f, 0.4f, 0.4f, 1};
+  Color ground{0.2f, 0.18f, 0.16f, 1};
+  float intensity = 1;
+  Color fog = Color::Clear();
+};
+
+namespace internal {
+
+/// What the renderer remembers of one mesh renderer between frames. The pose part (model and
+/// normal matrices, world bounds) is worked out again only when the transform's version moves.
+struct DrawEntry {
+  MeshRenderer* renderer = nullptr;
+  Transform* transform = nullptr;
+  std::uint64_t version = ~std::uint64_t{0};
+  float model[16];
+  float normal[9];
+  int key = -1;  ///< batch key id (mesh, texture, shading), -1: nothing to draw
+  // The material part of the key as it was when `key` was found.
+  PrimitiveMesh mesh = PrimitiveMesh::None;
+  bool unlit = false;
+  Vec2 textureScale{1, 1};
+  std::string texture;
+};
+
+/// A batch key: everything that needs a separate draw call.
+struct BatchKeyData {
+  PrimitiveMesh mesh = PrimitiveMesh::None;
+  std::string texture;
+  bool unlit = false;
+  Vec2 textureScale{1, 1};
+};
+
+}  // namespace internal
+
+/// One engine's render state: its ambient settings and the lists of enabled renderers, cameras,
+/// lights and outlines. Components join the lists when enabled and active and leave them when
+/// disabled, deactivated or destroyed, so a frame never walks the scene.
+class RenderWorld final : public EngineSystem {
+ public:
+  explicit RenderWorld(Engine& engine);
+  ~RenderWorld() override;
+  /// The engine's render world (made on first use: lists exist whether or not anything draws).
+  static RenderWorld& Of(Engine& engine);
+  /// The current engine's, or null when there is no engine.
+  static RenderWorld* Current();
+
+  AmbientState ambient;  ///< lighting of this engine's scenes
+
+  /// Enabled, active mesh renderers (any order).
+  const std::vector<internal::DrawEntry>& drawEntriesInternal() const { return entries_; }
+  /// World bounds of each entry (centre, half size), refreshed with the pose.
+  const std::vector<Vec3>& centresInternal() const { return centres_; }
+  const std::vector<Vec3>& extentsInternal() const { return extents_; }
+  /// Enabled, active cameras in draw order (ascending depth, ties in the engine's order).
+  const std::vector<Camera*>& camerasInternal();
+  const std::vector<Camera*>& camerasInEngineOrderInternal();
+  /// Enabled, active lights in the engine's order.
+  const std::vector<Light*>& lightsInternal();
+  const std::vector<Outline*>& outlinesInternal() const { return outlines_; }
+  const std::vector<OutlineRenderer*>& outlineRenderersInternal() const { return outlineRenderers_; }
+  const internal::BatchKeyData& batchKeyInternal(int id) const { return keys_[static_cast<size_t>(id)]; }
+  size_t keyCountInternal() const { return keys_.size(); }
+  const ComponentType* meshRendererTypeInternal() const { return meshRendererType_; }
+
+  /// Brings every entry's pose and batch key up to date (once per frame, before the cameras).
+  void RefreshInternal();
+
+  void AddInternal(MeshRenderer* r);
+  void RemoveInternal(MeshRenderer* r);
+  void AddInternal(Camera* c);
+  void RemoveInternal(Camera* c);
+  void AddInternal(Light* l);
+  void RemoveInternal(Light* l);
+  void AddInternal(Outline* o);
+  void RemoveInternal(Outline* o);
+  void AddInternal(OutlineRenderer* o);
+  void RemoveInternal(OutlineRenderer* o);
+
+ private:
+  void RefreshPose(size_t i);
+  void RefreshKey(size_t i);
+  int KeyId(const internal::BatchKeyData& k);
+
+  Engine& engine_;
+  std::vector<internal::DrawEntry> entries_;
+  std::vector<Vec3> centres_, extents_;
+  std::vector<Camera*> cameras_;  // engine order
+  std::vector<Camera*> drawOrder_;
+  std::vector<Light*> lights_;
+  std::vector<Outline*> outlines_;
+  std::vector<OutlineRenderer*> outlineRenderers_;
+  std::vector<internal::BatchKeyData> keys_;
+  const ComponentType* meshRendererType_ = nullptr;
+  bool camerasDirty_ = false;
+  bool lightsDirty_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,214 @@
+#include "engine/render/render_world.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/outline.hpp"
+
+namespace engine {
+
+namespace {
+
+// Path of an object in the engine's order: scene load order, then sibling indices from the root.
+std::vector<int> OrderKey(Engine& engine, const GameObject* go) {
+  std::vector<int> path;
+  for (const GameObject* g = go; g; g = g->parentObjectInternal()) path.push_back(g->transform()->GetSiblingIndex());
+  std::reverse(path.begin(), path.end());
+  int sceneIndex = 0;
+  const auto scenes = engine.scenes();
+  for (size_t i = 0; i < scenes.size(); ++i)
+    if (scenes[i] == go->scene()) sceneIndex = static_cast<int>(i);
+  path.insert(path.begin(), sceneIndex);
+  return path;
+}
+
+// Sorts a short list of components into the engine's order (lists change rarely; frames reuse the order).
+template <class T>
+void SortInEngineOrder(Engine& engine, std::vector<T*>& list) {
+  if (list.size() < 2) return;
+  std::vector<std::pair<std::vector<int>, T*>> keyed;
+  keyed.reserve(list.size());
+  for (T* c : list) keyed.emplace_back(OrderKey(engine, c->gameObject()), c);
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < list.size(); ++i) list[i] = keyed[i].second;
+}
+
+template <class T>
+void Erase(std::vector<T*>& list, T* item) {
+  list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+template <class T>
+void AddOnce(std::vector<T*>& list, T* item) {
+  if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+
+}  // namespace
+
+RenderWorld::RenderWorld(Engine& engine)
+    : engine_(engine), meshRendererType_(ComponentRegistry::Find<MeshRenderer>()) {}
+
+RenderWorld::~RenderWorld() {
+  // Components outliving the world (shutdown order) must not point into it.
+  for (auto& e : entries_) e.renderer->drawSlotInternal = -1;
+}
+
+RenderWorld& RenderWorld::Of(Engine& engine) {
+  return *engine.AddSystem<RenderWorld>(engine);
+}
+
+RenderWorld* RenderWorld::Current() {
+  Engine* e = Engine::Current();
+  return e ? &Of(*e) : nullptr;
+}
+
+const std::vector<Camera*>& RenderWorld::camerasInEngineOrderInternal() {
+  if (camerasDirty_) {
+    SortInEngineOrder(engine_, cameras_);
+    camerasDirty_ = false;
+  }
+  return cameras_;
+}
+
+const std::vector<Camera*>& RenderWorld::camerasInternal() {
+  drawOrder_ = camerasInEngineOrderInternal();
+  // Depth is a plain field: sorted every time, ties kept in the engine's order. Insertion sort:
+  // there are only ever a few cameras.
+  for (size_t i = 1; i < drawOrder_.size(); ++i)
+    for (size_t j = i; j > 0 && drawOrder_[j]->depth < drawOrder_[j - 1]->depth; --j)
+      std::swap(drawOrder_[j], drawOrder_[j - 1]);
+  return drawOrder_;
+}
+
+const std::vector<Light*>& RenderWorld::lightsInternal() {
+  if (lightsDirty_) {
+    SortInEngineOrder(engine_, lights_);
+    lightsDirty_ = false;
+  }
+  return lights_;
+}
+
+// ---------------------------------------------------------------- mesh renderers
+
+void RenderWorld::AddInternal(MeshRenderer* r) {
+  if (r->drawSlotInternal >= 0) return;
+  r->drawSlotInternal = static_cast<int>(entries_.size());
+  internal::DrawEntry e;
+  e.renderer = r;
+  e.transform = r->transform();
+  entries_.push_back(std::move(e));
+  centres_.emplace_back(0);
+  extents_.emplace_back(0);
+  const size_t i = entries_.size() - 1;
+  RefreshPose(i);
+  RefreshKey(i);
+}
+
+void RenderWorld::RemoveInternal(MeshRenderer* r) {
+  const int slot = r->drawSlotInternal;
+  if (slot < 0 || static_cast<size_t>(slot) >= entries_.size() || entries_[static_cast<size_t>(slot)].renderer != r)
+    return;
+  const size_t i = static_cast<size_t>(slot), last = entries_.size() - 1;
+  if (i != last) {
+    entries_[i] = std::move(entries_[last]);
+    centres_[i] = centres_[last];
+    extents_[i] = extents_[last];
+    entries_[i].renderer->drawSlotInternal = slot;
+  }
+  entries_.pop_back();
+  centres_.pop_back();
+  extents_.pop_back();
+  r->drawSlotInternal = -1;
+}
+
+void RenderWorld::RefreshPose(size_t i) {
+  internal::DrawEntry& e = entries_[i];
+  e.version = e.transform->versionInternal();
+  const Mat4& m = e.transform->localToWorldMatrix();
+  std::memcpy(e.model, &m[0][0], sizeof(e.model));
+  // The normal matrix is the inverse transpose of the upper 3x3: worked out here, once per move.
+  const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m)));
+  std::memcpy(e.normal, &n[0][0], sizeof(e.normal));
+  const MeshData& mesh =
+      GetPrimitiveMeshData(e.renderer->mesh == PrimitiveMesh::None ? PrimitiveMesh::Box : e.renderer->mesh);
+  const Vec3 c = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
+  const Vec3 h = (mesh.boundsMax - mesh.boundsMin) * 0.5f;
+  centres_[i] = Vec3(m * Vec4(c, 1));
+  Vec3 we(0);
+  for (int k = 0; k < 3; ++k) we[k] = std::abs(m[0][k]) * h.x + std::abs(m[1][k]) * h.y + std::abs(m[2][k]) * h.z;
+  extents_[i] = we;
+}
+
+void RenderWorld::RefreshKey(size_t i) {
+  internal::DrawEntry& e = entries_[i];
+  const MeshRenderer* r = e.renderer;
+  const PrimitiveMesh oldMesh = e.mesh;
+  e.mesh = r->mesh;
+  e.unlit = r->material.unlit;
+  e.textureScale = r->material.textureScale;
+  e.texture = r->material.texture;
+  if (e.mesh != oldMesh) RefreshPose(i);  // the bounds are the mesh's
+  if (e.mesh == PrimitiveMesh::None) {
+    e.key = -1;
+    return;
+  }
+  e.key = KeyId({e.mesh, e.texture, e.unlit, e.textureScale});
+}
+
+int RenderWorld::KeyId(const internal::BatchKeyData& k) {
+  for (size_t i = 0; i < keys_.size(); ++i) {
+    const internal::BatchKeyData& o = keys_[i];
+    if (o.mesh == k.mesh && o.unlit == k.unlit && o.textureScale == k.textureScale && o.texture == k.texture)
+      return static_cast<int>(i);
+  }
+  keys_.push_back(k);
+  return static_cast<int>(keys_.size() - 1);
+}
+
+void RenderWorld::RefreshInternal() {
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    internal::DrawEntry& e = entries_[i];
+    if (e.transform->versionInternal() != e.version) RefreshPose(i);
+    const Material& m = e.renderer->material;
+    if (e.renderer->mesh != e.mesh || m.unlit != e.unlit || m.textureScale != e.textureScale || m.texture != e.texture)
+      RefreshKey(i);
+  }
+}
+
+// ---------------------------------------------------------------- cameras, lights, outlines
+
+void RenderWorld::AddInternal(Camera* c) {
+  AddOnce(cameras_, c);
+  camerasDirty_ = true;
+}
+void RenderWorld::RemoveInternal(Camera* c) {
+  Erase(cameras_, c);
+}
+void RenderWorld::AddInternal(Light* l) {
+  AddOnce(lights_, l);
+  lightsDirty_ = true;
+}
+void RenderWorld::RemoveInternal(Light* l) {
+  Erase(lights_, l);
+}
+void RenderWorld::AddInternal(Outline* o) {
+  AddOnce(outlines_, o);
+}
+void RenderWorld::RemoveInternal(Outline* o) {
+  Erase(outlines_, o);
+}
+void RenderWorld::AddInternal(OutlineRenderer* o) {
+  AddOnce(outlineRenderers_, o);
+}
+void RenderWorld::RemoveInternal(OutlineRenderer* o) {
+  Erase(outlineRenderers_, o);
+}
+
+}  // namespace engine

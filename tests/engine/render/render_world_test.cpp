@@ -1,0 +1,200 @@
+// The render world: draw lists kept by the components' lifecycle, culling, cached poses and
+// per-engine ambient settings.
+#include "engine/render/render_world.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/mesh_renderer.hpp"
+#include "engine/render/outline.hpp"
+#include "engine/render/render_settings.hpp"
+#include "engine/render/render_system.hpp"
+
+using namespace engine;
+
+namespace {
+
+struct WorldFixture : ::testing::Test {
+  Engine e{};
+  RenderSystem* rs = nullptr;
+  Camera* cam = nullptr;
+  void SetUp() override {
+    e.CreateScene("S");
+    rs = RenderSystem::Install(e, {RenderBackendKind::Null});
+    cam = e.CreateObject("Cam")->AddComponent<Camera>();  // at the origin, looking along +z
+  }
+  MeshRenderer* Add(Vec3 pos, Transform* parent = nullptr) {
+    GameObject* g = e.CreateObject("R", parent);
+    g->transform()->SetPosition(pos);
+    return g->AddComponent<MeshRenderer>();
+  }
+  bool Listed(const MeshRenderer* r) {
+    for (const auto& d : RenderWorld::Of(e).drawEntriesInternal())
+      if (d.renderer == r) return true;
+    return false;
+  }
+  int Drawn() {
+    e.Frame(1.0f / 60);
+    return rs->lastStats().meshInstances;
+  }
+};
+
+TEST_F(WorldFixture, RenderersLeaveTheDrawListWhenDisabledDeactivatedOrDestroyed) {
+  MeshRenderer* a = Add({0, 0, 5});
+  MeshRenderer* b = Add({1, 0, 5});
+  MeshRenderer* c = Add({-1, 0, 5});
+  EXPECT_TRUE(Listed(a) && Listed(b) && Listed(c));
+  EXPECT_EQ(Drawn(), 3);
+
+  a->SetEnabled(false);
+  EXPECT_FALSE(Listed(a));
+  b->gameObject()->SetActive(false);
+  EXPECT_FALSE(Listed(b));
+  EXPECT_TRUE(Listed(c)) << "the others keep their places";
+  EXPECT_EQ(Drawn(), 1);
+
+  a->SetEnabled(true);
+  b->gameObject()->SetActive(true);
+  EXPECT_EQ(Drawn(), 3) << "back in the list once enabled and active again";
+
+  e.Destroy(c->gameObject());
+  e.Frame(1.0f / 60);  // destroyed at this frame's end
+  EXPECT_EQ(RenderWorld::Of(e).drawEntriesInternal().size(), 2u);
+  e.DestroyImmediate(a);
+  EXPECT_FALSE(Listed(a));
+  ASSERT_EQ(RenderWorld::Of(e).drawEntriesInternal().size(), 1u);
+  EXPECT_EQ(RenderWorld::Of(e).drawEntriesInternal()[0].renderer, b);
+  EXPECT_EQ(b->drawSlotInternal, 0) << "the moved entry's renderer knows its new place";
+  EXPECT_EQ(Drawn(), 1);
+
+  // Destroying a parent takes its children's renderers out too.
+  GameObject* parent = e.CreateObject("Parent");
+  MeshRenderer* child = Add({0, 1, 5}, parent->transform());
+  EXPECT_TRUE(Listed(child));
+  e.DestroyImmediate(parent);
+  EXPECT_EQ(RenderWorld::Of(e).drawEntriesInternal().size(), 1u);
+}
+
+TEST_F(WorldFixture, CamerasLightsAndOutlinesAreListedWhileEnabled) {
+  RenderWorld& w = RenderWorld::Of(e);
+  auto* light = e.CreateObject("Sun")->AddComponent<Light>();
+  auto* outline = Add({0, 0, 5})->gameObject()->AddComponent<Outline>();
+  auto* second = e.CreateObject("Cam2")->AddComponent<Camera>();
+  second->depth = -1;
+  EXPECT_EQ(w.lightsInternal().size(), 1u);
+  EXPECT_EQ(w.outlinesInternal().size(), 1u);
+  ASSERT_EQ(Camera::allCameras().size(), 2u);
+  EXPECT_EQ(Camera::allCameras()[0], second) << "draw order follows depth";
+  EXPECT_EQ(Camera::main(), cam) << "untagged: the first in the engine's order";
+
+  light->SetEnabled(false);
+  outline->gameObject()->SetActive(false);
+  e.DestroyImmediate(second->gameObject());
+  EXPECT_TRUE(w.lightsInternal().empty());
+  EXPECT_TRUE(w.outlinesInternal().empty());
+  ASSERT_EQ(Camera::allCameras().size(), 1u);
+  cam->SetEnabled(false);
+  EXPECT_EQ(Camera::main(), nullptr);
+  EXPECT_EQ(Drawn(), 0) << "no camera, nothing built";
+}
+
+TEST_F(WorldFixture, CullingDropsWhatTheCameraCannotSee) {
+  struct Case {
+    Vec3 pos;
+    bool seen;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{0, 0, 5}, true, "straight ahead"},
+      {{0, 0, -5}, false, "behind the camera"},
+      {{40, 0, 5}, false, "far to the right"},
+      {{0, 0, 2000}, false, "beyond the far plane"},
+      {{0, 0, 0.3f}, true, "straddling the near plane"},
+      {{0.6f, 0, 1}, true, "half out at the edge"},
+  };
+  for (const Case& c : cases) {
+    MeshRenderer* r = Add(c.pos);
+    EXPECT_EQ(Drawn(), c.seen ? 1 : 0) << c.what;
+    e.DestroyImmediate(r->gameObject());
+  }
+
+  // Turning the camera round brings the one behind it into view.
+  Add({0, 0, -5});
+  EXPECT_EQ(Drawn(), 0);
+  cam->transform()->SetEulerAngles({0, 180, 0});
+  EXPECT_EQ(Drawn(), 1);
+}
+
+TEST_F(WorldFixture, AMovedObjectsCachedPoseFollowsItsTransform) {
+  MeshRenderer* r = Add({0, 0, 5});
+  EXPECT_EQ(Drawn(), 1);
+  RenderWorld& w = RenderWorld::Of(e);
+  auto entry = [&]() -> const internal::DrawEntry& {
+    return w.drawEntriesInternal()[static_cast<size_t>(r->drawSlotInternal)];
+  };
+  EXPECT_FLOAT_EQ(entry().model[14], 5);
+
+  // Out of view by its own move, back in view by its parent's.
+  GameObject* parent = e.CreateObject("Parent");
+  r->transform()->SetParent(parent->transform());
+  r->transform()->SetPosition({0, 0, -5});
+  EXPECT_EQ(Drawn(), 0);
+  EXPECT_FLOAT_EQ(entry().model[14], -5);
+  parent->transform()->SetPosition({0, 0, 10});
+  EXPECT_EQ(Drawn(), 1);
+  EXPECT_FLOAT_EQ(entry().model[14], 5);
+  EXPECT_FLOAT_EQ(w.centresInternal()[static_cast<size_t>(r->drawSlotInternal)].z, 5);
+
+  // Scale changes the normal matrix (inverse transpose) and the bounds.
+  r->transform()->SetLocalScale({2, 4, 1});
+  e.Frame(1.0f / 60);
+  EXPECT_FLOAT_EQ(entry().normal[0], 0.5f);
+  EXPECT_FLOAT_EQ(entry().normal[4], 0.25f);
+  EXPECT_FLOAT_EQ(w.extentsInternal()[static_cast<size_t>(r->drawSlotInternal)].y, 2);
+
+  // A material change of key splits the batch; a colour change does not.
+  MeshRenderer* other = Add({1, 0, 5});
+  e.Frame(1.0f / 60);
+  EXPECT_EQ(rs->lastStats().drawCalls, 1);
+  other->material.color = Color::Red();
+  e.Frame(1.0f / 60);
+  EXPECT_EQ(rs->lastStats().drawCalls, 1);
+  other->mesh = PrimitiveMesh::Sphere;
+  e.Frame(1.0f / 60);
+  EXPECT_EQ(rs->lastStats().drawCalls, 2);
+  other->mesh = PrimitiveMesh::None;
+  EXPECT_EQ(Drawn(), 1) << "a renderer with no mesh draws nothing";
+}
+
+TEST(RenderSettingsPerEngine, TwoEnginesKeepTheirOwnAmbient) {
+  Engine a;
+  Engine b;  // the current engine from here on
+  const Color red = Color::Red(), blue(0, 0, 1, 1);
+  RenderWorld::Of(a).ambient.sky = red;
+  RenderSettings::SetAmbientSkyColor(blue);
+  RenderSettings::SetFogColor(blue);
+  EXPECT_EQ(RenderWorld::Of(a).ambient.sky, red);
+  EXPECT_EQ(RenderWorld::Of(a).ambient.fog, Color::Clear());
+  EXPECT_EQ(RenderWorld::Of(b).ambient.sky, blue);
+  EXPECT_EQ(RenderSettings::ambientSkyColor(), blue);
+
+  // A scene's lighting lands on its own engine, whichever is current.
+  a.CreateScene("S");
+  auto* lighting = a.CreateObject("Env")->AddComponent<SceneLighting>();
+  (void)lighting;
+  EXPECT_EQ(RenderWorld::Of(a).ambient.sky, SceneLighting().ambientSkyColor);
+  EXPECT_EQ(RenderWorld::Of(b).ambient.sky, blue);
+
+  // And each engine's frame is lit by its own.
+  RenderSystem* ra = RenderSystem::Install(a, {RenderBackendKind::Null});
+  (void)ra;
+  RenderSettings::ResetInternal();
+  EXPECT_EQ(RenderWorld::Of(b).ambient.sky, AmbientState().sky);
+  EXPECT_EQ(RenderWorld::Of(a).ambient.sky, SceneLighting().ambientSkyColor);
+}
+
+}  // namespace
