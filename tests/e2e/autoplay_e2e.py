@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """End-to-end runs of the real game binary with the autoplay bot (headless, seeded).
 
-usage: autoplay_e2e.py PEEKABOO SCENARIO    (SCENARIO: three_levels | resume | repeatable | gives_up)
+usage: autoplay_e2e.py PEEKABOO SCENARIO    (SCENARIO: three_levels | resume | repeatable | gives_up | menus)
 """
 import json
+import re
 import os
 import subprocess
 import sys
@@ -98,9 +99,46 @@ def repeatable(binary):
         fail("two runs with seed 11 differ in length")
 
 
+def menus(binary):
+    """After level 3 the bot replays a map from the level choice, goes on with next, and wears a skin
+    from the shop (unlocked by a rewarded advert when the build has the advertising SDK)."""
+    d = tempfile.mkdtemp(prefix="peekaboo-e2e-")
+    rc, bot, out = run(binary, d, "--autoplay", "4", "--seed", "7")
+    print("\n".join(l for l in bot if "hunting" not in l and "tap kid" not in l))
+    if rc != 0:
+        fail("the bot did not get through the menus and level 4 (exit %d)" % rc, out)
+    def line(pattern):
+        for l in bot:
+            m = re.search(pattern, l)
+            if m:
+                return m
+        fail("no line matches %r" % pattern, out)
+    line(r"tap next page \(page 2 shown\)")
+    line(r"tap previous page \(page 3 shown\)")
+    replay = line(r"replaying Map(\d+) from its tile: the save holds it as the forced map")
+    tile = line(r"the tile of map (\d+) showed (\d) stars, best time (\d\d:\d\d:\d\d)")
+    if tile.group(1) != replay.group(1) or int(tile.group(2)) < 1:
+        fail("the replayed map's tile does not show its stars and best time: %r" % tile.group(0))
+    line(r"on with the level sequence: Map\d+, no forced map")
+    worn = line(r"wearing (\w+): the save holds it and both hands are rebuilt from it").group(1)
+    p = prefs(d)
+    if p.get("SKIN1") != worn:
+        fail("SKIN1 is %r, not the worn %s" % (p.get("SKIN1"), worn))
+    if p.get("FORCE_MAP1", 0) != 0:
+        fail("a forced map is left in the save: %r" % p.get("FORCE_MAP1"))
+    help_text = subprocess.run([binary, "--help"], capture_output=True, text=True).stdout
+    if "--ads-profile" in help_text:  # the build shows adverts: the skin must come from one
+        unlocked = line(r"(\w+) unlocked by the rewarded advert").group(1)
+        if unlocked != worn or p.get("SKIN%s1" % worn) != 1:
+            fail("%s was not saved as unlocked and worn after its advert" % unlocked)
+    if not any("level 4 won on" in l for l in bot):
+        fail("level 4 was not won after the menus", out)
+
+
 if __name__ == "__main__":
     if len(sys.argv) != 3:
         print(__doc__)
         sys.exit(2)
-    {"three_levels": three_levels, "resume": resume, "repeatable": repeatable, "gives_up": gives_up}[sys.argv[2]](sys.argv[1])
+    {"three_levels": three_levels, "resume": resume, "repeatable": repeatable, "gives_up": gives_up,
+     "menus": menus}[sys.argv[2]](sys.argv[1])
     print("ok")

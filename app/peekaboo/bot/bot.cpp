@@ -31,6 +31,7 @@
 #include "game/ui/menu_ardoise.hpp"
 #include "game/ui/menu_home.hpp"
 #include "game/ui/menu_win.hpp"
+#include "peekaboo/bot/menu_tour.hpp"
 
 namespace bot {
 namespace {
@@ -60,7 +61,12 @@ bool Usable(engine::ui::Button* b) {
 
 class Bot {
  public:
-  Bot(engine::Engine& e, const Options& o) : e_(e), o_(o), in_(engine::Input::Of(e)) {}
+  Bot(engine::Engine& e, const Options& o)
+      : e_(e),
+        o_(o),
+        in_(engine::Input::Of(e)),
+        tour_({[this](engine::ui::Button* b, const std::string& what) { return TapButton(b, what); },
+               [this](const std::string& line) { Say(line); }, [this] { Progress(); }}) {}
 
   bool Run() {
     lastProgress_ = e_.clock().time;
@@ -78,6 +84,7 @@ class Bot {
       if (e_.clock().unscaledTime - lastRealProgress_ > 10 * o_.stuckSeconds)
         return Fail("stuck (real time): " + Situation());
       Act();
+      if (!tour_.failure().empty()) return Fail(tour_.failure());
       e_.Frame(o_.frameTime);
     }
     return Fail("out of frames: " + Situation());
@@ -286,6 +293,7 @@ class Bot {
       case Game::States::Home: {
         ReleaseFinger();
         auto* home = dynamic_cast<game::MenuHome*>(g->menuHome.get());
+        if (tour_.Act(now, !Loading() && map())) break;
         if (!Loading() && map() && home && now - lastButton_ > 0.5 && TapButton(home->bPlay.get(), "play"))
           lastButton_ = now;
         break;
@@ -466,6 +474,7 @@ class Bot {
   float bestRemaining_ = 1e9f;
   std::set<int> badGoals_;
   int tapTries_ = 0;
+  MenuTour tour_;
 };
 
 }  // namespace
