@@ -424,10 +424,29 @@ void World::AddProxy(ColliderNode* n) {
   btCollisionObject* o = n->object.get();
   btVector3 mn, mx;
   o->getCollisionShape()->getAabb(o->getWorldTransform(), mn, mx);
-  o->setBroadphaseHandle(
-      broadphase_->createProxy(mn, mx, o->getCollisionShape()->getShapeType(), o, 1, -1, dispatcher_.get()));
-  dynamics_->updateSingleAabb(o);
+  // Born with the contact margin the world's own bounds update would add: no second insertion.
+  const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  o->setBroadphaseHandle(broadphase_->createProxy(mn - margin, mx + margin, o->getCollisionShape()->getShapeType(), o,
+                                                  1, -1, dispatcher_.get()));
   ++proxiesSinceOptimize_;
+}
+
+void World::AddNewProxies() {
+  // Bullet's tree grows by insertion without rebalancing, and a house lists its boxes wall by wall:
+  // inserted in that order the tree degenerates into a list. Bit-reversed order spreads every batch
+  // over the whole house, so the tree stays shallow while it grows.
+  const size_t count = newProxies_.size();
+  int bits = 0;
+  while ((size_t{1} << bits) < count) ++bits;
+  for (size_t i = 0; i < (size_t{1} << bits); ++i) {
+    size_t r = 0;
+    for (int k = 0; k < bits; ++k)
+      if ((i >> k) & 1) r |= size_t{1} << (bits - 1 - k);
+    if (r >= count) continue;
+    ColliderNode* n = newProxies_[r];
+    if (n->placed && !n->inCompound && n->object && !n->object->getBroadphaseHandle()) AddProxy(n);
+  }
+  newProxies_.clear();
 }
 
 void World::RemoveProxy(ColliderNode* n) {
@@ -444,7 +463,10 @@ void World::OptimizeBroadphase() {
   // the resting set (two passes) and rebuild both trees balanced, so rays stay cheap.
   broadphase_->calculateOverlappingPairs(dispatcher_.get());
   broadphase_->calculateOverlappingPairs(dispatcher_.get());
-  broadphase_->optimize();
+  // Bullet's own optimize() pairs up to 128 leaves at a time by an exhaustive search (cubic: ~20 ms
+  // for a 2,000-box house); splitting down to 8 leaves builds as good a tree for rays in ~1 ms.
+  constexpr int kBottomUpLeaves = 8;
+  for (btDbvt& set : broadphase_->m_sets) set.optimizeTopDown(kBottomUpLeaves);
   proxiesSinceOptimize_ = 0;
 }
 
@@ -491,7 +513,7 @@ void World::Place(ColliderNode* n) {
     PoseStandalone(o, *n);
     // Static objects count as asleep (only bodies wake a pair); a trigger riding a body is awake.
     o->forceActivationState(n->body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    AddProxy(n);
+    newProxies_.push_back(n);
     if (n->body) n->body->triggers.push_back(n);
   }
   n->placed = true;
@@ -615,8 +637,10 @@ void World::Sync() {
   for (auto& r : engine_->TakeChangedTransformsInternal())
     if (Transform* t = r.get()) MarkChanged(t);
   // Colliders first (they may join or leave compounds), then the bodies they changed.
-  while (!resolveQueue_.empty())
+  while (!resolveQueue_.empty()) {
     DrainQueue(resolveQueue_, this, &ColliderNode::resolveQueued, [this](ColliderNode* n) { Resolve(n); });
+    AddNewProxies();
+  }
   DrainQueue(bodyQueue_, this, &BodyNode::queued, [this](BodyNode* b) { UpdateBody(b); });
   if (proxiesSinceOptimize_ >= 64) OptimizeBroadphase();
   syncing_ = false;

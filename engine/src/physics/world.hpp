@@ -124,6 +124,7 @@ class World final : public EngineSystem {
   void QueueBody(BodyNode* b, bool compoundDirty, bool poseDirty);
   void MarkChanged(const Transform* t);
   void AddProxy(ColliderNode* n);
+  void AddNewProxies();  ///< broadphase entries for the colliders placed standalone since the last call
   void RemoveProxy(ColliderNode* n);
   void OptimizeBroadphase();
   void Resolve(ColliderNode* n);
@@ -160,6 +161,7 @@ class World final : public EngineSystem {
   std::vector<BodyNode*> bodies_;                         // owned
   std::vector<Ref<Collider>> resolveQueue_;
   std::vector<Ref<Rigidbody>> bodyQueue_;
+  std::vector<ColliderNode*> newProxies_;   // placed standalone during this sync, no broadphase entry yet
   std::vector<TriggerPair> pairs_;          // sorted: overlapping trigger pairs after the last step
   std::array<std::uint32_t, 32> ignore_{};  // bit b of ignore_[a]: layers a and b do not touch
   Vec3 gravity_{0, -9.81f, 0};

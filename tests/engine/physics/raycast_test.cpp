@@ -186,6 +186,31 @@ TEST_F(Rays, RaycastAllAndOverlapSphere) {
   EXPECT_TRUE(Physics::OverlapSphere(Vec3(0, 0.9f, 3), 0.6f).empty()) << "bounds overlap, shapes do not";
 }
 
+TEST_F(Rays, EveryBoxOfAHouseAddedInOneGoIsInTheWorld) {
+  // Far more boxes than one broadphase batch, not a power of two, in plan order (row by row), with
+  // one switched off and one moved before the world ever sees them.
+  constexpr int kRows = 23, kCols = 29;
+  std::vector<BoxCollider*> tiles;
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) tiles.push_back(Box("Tile", {c * 1.0f, -0.5f, r * 1.0f}, {0.9f, 1, 0.9f}));
+  BoxCollider* off = tiles[100];
+  off->SetEnabled(false);
+  BoxCollider* moved = tiles[101];
+  moved->transform()->SetPosition({100, -0.5f, 100});
+  Rigidbody* ball = DynamicBox("Ball", {5.5f, 3, 7.5f}, {0.4f, 0.4f, 0.4f});  // between tile centres
+  RaycastHit hit;
+  for (BoxCollider* t : tiles) {
+    const Vec3 top = t->transform()->position() + Vec3(0, 5, 0);
+    const bool seen = Physics::Raycast(top, Vec3(0, -1, 0), &hit, 10);
+    EXPECT_EQ(seen, t != off) << "tile at " << top.x << ", " << top.z;
+    if (seen) {
+      EXPECT_EQ(hit.collider.get(), t) << "tile at " << top.x << ", " << top.z;
+    }
+  }
+  Step(100);
+  EXPECT_NEAR(ball->transform()->position().y, 0.2f, 0.02f) << "a body lands on the bulk-added floor";
+}
+
 TEST_F(Rays, NoWorldMeansNoHits) {
   RaycastHit hit;
   EXPECT_FALSE(Physics::Raycast(Vec3(0, 0, 0), Vec3(0, 0, 1), &hit));
