@@ -2,41 +2,55 @@
 
 #include <array>
 
+#include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "world.hpp"
 
 namespace engine {
 namespace {
 
+using physics_internal::World;
+
 constexpr int kFirstUserLayer = 10;
 
-std::array<std::string, 32>& Names() {
-  static std::array<std::string, 32> names = [] {
-    std::array<std::string, 32> n;
-    n[LayerMask::kDefault] = "Default";
-    n[LayerMask::kTransparentFX] = "TransparentFX";
-    n[LayerMask::kIgnoreRaycast] = "Ignore Raycast";
-    n[LayerMask::kWater] = "Water";
-    n[LayerMask::kUI] = "UI";
-    n[LayerMask::kPlayer] = "Player";
-    n[LayerMask::kInteractIgnored] = "InteractIgnored";
-    return n;
-  }();
-  return names;
+// Built-in names never change, so one table serves every engine; names given with DefineLayer are
+// the current engine's own.
+const char* BuiltInName(int layer) {
+  switch (layer) {
+    case LayerMask::kDefault: return "Default";
+    case LayerMask::kTransparentFX: return "TransparentFX";
+    case LayerMask::kIgnoreRaycast: return "Ignore Raycast";
+    case LayerMask::kWater: return "Water";
+    case LayerMask::kUI: return "UI";
+    case LayerMask::kPlayer: return "Player";
+    case LayerMask::kInteractIgnored: return "InteractIgnored";
+    default: return nullptr;
+  }
+}
+
+// The current engine's names for layers 10..31 (empty: unnamed); null before its physics world exists.
+const std::array<std::string, 32>* UserNames() {
+  const World* w = World::Of(Engine::Current(), false);
+  return w ? &w->layerNames : nullptr;
 }
 
 }  // namespace
 
 int LayerMask::NameToLayer(const std::string& name) {
   if (name.empty()) return -1;
-  auto& n = Names();
-  for (int i = 0; i < kLayerCount; ++i)
-    if (n[static_cast<size_t>(i)] == name) return i;
+  for (int i = 0; i < kFirstUserLayer; ++i)
+    if (const char* b = BuiltInName(i); b && name == b) return i;
+  if (const auto* user = UserNames())
+    for (int i = kFirstUserLayer; i < kLayerCount; ++i)
+      if ((*user)[static_cast<size_t>(i)] == name) return i;
   return -1;
 }
 
 std::string LayerMask::LayerToName(int layer) {
   if (layer < 0 || layer >= kLayerCount) return "";
-  return Names()[static_cast<size_t>(layer)];
+  if (const char* b = BuiltInName(layer)) return b;
+  const auto* user = layer >= kFirstUserLayer ? UserNames() : nullptr;
+  return user ? (*user)[static_cast<size_t>(layer)] : "";
 }
 
 int LayerMask::GetMask(const std::vector<std::string>& names) {
@@ -71,7 +85,12 @@ bool LayerMask::DefineLayer(int layer, const std::string& name) {
     Log::Error("LayerMask::DefineLayer: '" + name + "' already names layer " + std::to_string(existing));
     return false;
   }
-  Names()[static_cast<size_t>(layer)] = name;
+  World* w = World::Of(Engine::Current(), true);
+  if (!w) {
+    Log::Error("LayerMask::DefineLayer: no engine to name layer " + std::to_string(layer) + " in");
+    return false;
+  }
+  w->layerNames[static_cast<size_t>(layer)] = name;
   return true;
 }
 

@@ -71,6 +71,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     return;
   }
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+  if (pair.m_algorithm) InfoOf(a)->world->CombineMaterials(*pair.m_algorithm);
 }
 
 bool SameTransform(const btTransform& a, const btTransform& b) {
@@ -116,8 +117,6 @@ void DrainQueue(std::vector<Ref<Comp>>& queue, const World* world, bool Node::*m
 }  // namespace
 
 World::World(Engine* engine) : engine_(engine) {
-  gCalculateCombinedFrictionCallback = &CombinedFriction;
-  gCalculateCombinedRestitutionCallback = &CombinedRestitution;
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   dispatcher_->setNearCallback(&NearCallback);
@@ -164,6 +163,23 @@ World* World::Of(Engine* engine, bool create) {
 }
 
 // ---------------------------------------------------------------- pair rules
+
+void World::CombineMaterials(btCollisionAlgorithm& algorithm) {
+  // Bullet mixes materials through process-wide callbacks; this world's rule is applied to the pair's
+  // contacts right after they are found instead, so no other world or library in the process sees it.
+  manifolds_.resize(0);
+  algorithm.getAllContactManifolds(manifolds_);
+  for (int i = 0; i < manifolds_.size(); ++i) {
+    btPersistentManifold* m = manifolds_[i];
+    const btScalar friction = CombinedFriction(m->getBody0(), m->getBody1());
+    const btScalar restitution = CombinedRestitution(m->getBody0(), m->getBody1());
+    for (int k = 0; k < m->getNumContacts(); ++k) {
+      btManifoldPoint& p = m->getContactPoint(k);
+      p.m_combinedFriction = friction;
+      p.m_combinedRestitution = restitution;
+    }
+  }
+}
 
 bool World::PairWanted(const ObjectInfo* a, const ObjectInfo* b, bool checkLayers) {
   if (!a || !b) return false;

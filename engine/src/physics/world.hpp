@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -99,6 +100,7 @@ class World final : public EngineSystem {
   Vec3 gravity() const { return gravity_; }
   void SetGravity(const Vec3& g);
   bool queriesHitTriggers = true;
+  std::array<std::string, 32> layerNames;  ///< names given to layers 10..31 in this engine
   void IgnoreLayerCollision(int a, int b, bool ignore);
   bool LayersCollide(int a, int b) const;
 
@@ -110,6 +112,8 @@ class World final : public EngineSystem {
 
   // Pair rules shared by the broadphase filter and the per-step check.
   static bool PairWanted(const ObjectInfo* a, const ObjectInfo* b, bool checkLayers);
+  /// Sets the combined friction and bounciness of a pair's contacts by the colliders' combine modes.
+  void CombineMaterials(btCollisionAlgorithm& algorithm);
 
  private:
   struct TriggerPair {
@@ -161,6 +165,7 @@ class World final : public EngineSystem {
   std::vector<BodyNode*> bodies_;                         // owned
   std::vector<Ref<Collider>> resolveQueue_;
   std::vector<Ref<Rigidbody>> bodyQueue_;
+  btManifoldArray manifolds_;               // scratch for CombineMaterials
   std::vector<ColliderNode*> newProxies_;   // placed standalone during this sync, no broadphase entry yet
   std::vector<TriggerPair> pairs_;          // sorted: overlapping trigger pairs after the last step
   std::array<std::uint32_t, 32> ignore_{};  // bit b of ignore_[a]: layers a and b do not touch

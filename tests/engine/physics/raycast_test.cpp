@@ -14,7 +14,7 @@ using Rays = PhysicsScene;
 
 const int kTapMask = ~LayerMask::GetMask({"Player", "InteractIgnored"});
 
-TEST(Layers, NamesAndMasks) {
+TEST_F(Rays, LayerNamesAndMasks) {
   EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
   EXPECT_EQ(LayerMask::NameToLayer("Ignore Raycast"), 2);
   EXPECT_EQ(LayerMask::NameToLayer("Player"), LayerMask::kPlayer);

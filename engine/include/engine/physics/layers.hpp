@@ -9,7 +9,7 @@ namespace engine {
 
 /// Named layers. An object's layer is GameObject::layer (0..31); a mask holds `1 << layer` per layer.
 /// Built-in names: "Default" 0, "TransparentFX" 1, "Ignore Raycast" 2, "Water" 4, "UI" 5, "Player" 8,
-/// "InteractIgnored" 9. Other layers up to 31 may be named with DefineLayer.
+/// "InteractIgnored" 9. Other layers up to 31 may be named with DefineLayer, in the current engine only.
 struct LayerMask {
   int value = 0;  ///< the bits
 
