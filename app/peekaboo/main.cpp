@@ -1,4 +1,5 @@
 // Front-end: parses the command line and runs the frame loop headless or in a window.
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,12 +11,18 @@
 #include "engine/platform/app.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/render/render_system.hpp"
+#include "peekaboo/arg_values.hpp"
+#include "peekaboo/watchdog.hpp"
 #ifdef PEEKABOO_HAS_GAME
 #include "game/boot.hpp"
 #include "peekaboo/bot/bot.hpp"
 #endif
 
 namespace {
+
+// A frame shorter than this would take the game's clock longer to move than anyone waits.
+constexpr double kMinFrameTime = 1e-4;
+constexpr double kMaxFrameTime = 1;
 
 struct Options {
   bool headless = false;
@@ -42,7 +49,7 @@ void PrintHelp() {
       "  --seed S              seed of the random source (default 1)\n"
       "  --data-dir DIR        folder of the save file prefs.json\n"
       "                        (default: $XDG_DATA_HOME/peekaboo-house or ~/.local/share/peekaboo-house)\n"
-      "  --frame-time SECONDS  length of one headless frame (default 1/60)\n"
+      "  --frame-time SECONDS  length of one headless frame, 0.0001 to 1 (default 1/60)\n"
       "  --screenshot PATH     render offscreen (no display needed) and write the last frame\n"
       "                        of --frames N (default 30) to PATH as a PNG\n"
       "  --scene NAME          start with resources/Scenes/NAME.json instead of Main (e.g. Demo)\n"
@@ -83,37 +90,37 @@ bool Parse(int argc, char** argv, Options& o) {
         o.demo = true;
         o.headless = true;
       } else if (a == "--frames") {
-        o.frames = std::stoi(next("--frames"));
+        o.frames = static_cast<int>(cli::WholeNumber(a, next("--frames"), 0, INT_MAX));
       } else if (a == "--seed") {
-        o.seed = std::stoull(next("--seed"));
+        o.seed = cli::UnsignedWholeNumber(a, next("--seed"));
       } else if (a == "--data-dir") {
         o.dataDir = next("--data-dir");
       } else if (a == "--frame-time") {
-        o.frameTime = std::stof(next("--frame-time"));
+        o.frameTime = cli::Number(a, next("--frame-time"), kMinFrameTime, kMaxFrameTime);
         o.frameTimeSet = true;
       } else if (a == "--screenshot") {
         o.screenshot = next("--screenshot");
       } else if (a == "--scene") {
         o.scene = next("--scene");
       } else if (a == "--window-height") {
-        o.windowHeight = std::stoi(next("--window-height"));
+        o.windowHeight = static_cast<int>(cli::WholeNumber(a, next("--window-height"), 1, 100000));
 #ifdef PEEKABOO_HAS_GAME
       } else if (a == "--autoplay") {
-        o.autoplay = std::stoi(next("--autoplay"));
+        o.autoplay = static_cast<int>(cli::WholeNumber(a, next("--autoplay"), 1, 1 << 20));
         o.headless = true;
       } else if (a == "--autoplay-finds") {
-        o.autoplayFinds = std::stoi(next("--autoplay-finds"));
+        o.autoplayFinds = static_cast<int>(cli::WholeNumber(a, next("--autoplay-finds"), 1, 1 << 20));
         o.headless = true;
       } else if (a == "--autoplay-seconds") {
-        o.autoplaySeconds = std::stof(next("--autoplay-seconds"));
+        o.autoplaySeconds = cli::Number(a, next("--autoplay-seconds"), 0, 1e7);
         o.headless = true;
 #endif
       } else {
         std::fprintf(stderr, "peekaboo: unknown option %s (see --help)\n", a.c_str());
         return false;
       }
-    } catch (const std::exception&) {
-      std::fprintf(stderr, "peekaboo: bad value for %s\n", a.c_str());
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "peekaboo: %s\n", e.what());
       return false;
     }
   }
@@ -217,7 +224,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   int frames = o.frames >= 0 ? o.frames : (shot ? 30 : 600);
-  for (int i = 0; i < frames && !e.quitRequested(); ++i) e.Frame(o.frameTime);
+  peekaboo::Watchdog watchdog;
+  for (int i = 0; i < frames && !e.quitRequested(); ++i) {
+    e.Frame(o.frameTime);
+    if (watchdog.Stalled(e)) {
+      e.Shutdown();
+      return 3;
+    }
+  }
   int rc = 0;
   if (shot) {
     auto* rs = engine::RenderSystem::Get();

@@ -20,6 +20,7 @@
 #include "game/seeker/character.hpp"
 #include "game/seeker/player.hpp"
 #include "game/services/ads_manager.hpp"
+#include "game/ui/notice.hpp"
 
 namespace game {
 
@@ -149,6 +150,7 @@ void Game::SetPlayerGravity(bool on) {
 }
 
 void Game::Reset() {
+  if (_homeWithoutReset) return;
   EmptyTrash();
   SetPlayerGravity(false);
   DataManager* data = dataManager();
@@ -169,6 +171,33 @@ void Game::LoadMapFromIndex(int id) {
   LoadMapBehindScreen(id);
 }
 
+bool Game::HasMapScene(int index) const {
+  if (!_sceneLoader) return false;
+  const std::string name = "Map" + std::to_string(index);
+  for (const std::string& n : _sceneLoader->GetSceneNames())
+    if (n == name) return true;
+  return false;
+}
+
+std::string Game::MapSceneName(int index) {
+  int chosen = index >= 0 ? index : GetMapIndex();
+  // With no catalogue at all there is nothing to fall back to: the load fails and says so.
+  if (HasMapScene(chosen) || !_sceneLoader || _sceneLoader->GetSceneNames().empty())
+    return "Map" + std::to_string(chosen);
+  // An update may drop a map a save still names: its layout cannot be played anywhere else, so
+  // it is set aside (copied with the save file) and the level's own map is played.
+  engine::Log::Warning("[Game] Map" + std::to_string(chosen) + (index >= 0 ? " (forced)" : " (saved)") +
+                       " is not in the map catalogue: playing the level's own map");
+  if (DataManager* data = dataManager()) {
+    if (data->HasKey("KIDS_HUGE")) data->KidHugeDoesNotFit("Map" + std::to_string(chosen) + " is not in the catalogue");
+    data->ResetKidsHuge();
+  }
+  chosen = GetMapIndex();
+  if (HasMapScene(chosen)) return "Map" + std::to_string(chosen);
+  const auto names = _sceneLoader ? _sceneLoader->GetSceneNames() : std::vector<std::string>{};
+  return names.empty() ? "Map0" : names.front();
+}
+
 void Game::LoadMapBehindScreen(int index) {
   engine::Ref<Game> self(this);
   auto whenCovered = [self, index] {
@@ -176,14 +205,26 @@ void Game::LoadMapBehindScreen(int index) {
     if (!g || !g->_sceneLoader) return;
     g->_sceneLoader->UnLoadCurrentScene();
     // The level's map is chosen only now, behind the covered screen.
-    const int chosen = index >= 0 ? index : g->GetMapIndex();
+    const std::string scene = g->MapSceneName(index);
+    auto loaded = [self](bool done) {
+      Game* game = self.get();
+      if (!done || !game) return false;
+      game->SetPlayerGravity(true);
+      if (game->loadingScreen) game->loadingScreen->Hide();
+      return true;
+    };
+    // One retry, since a load can fail for a passing reason; then the player gets the screen back.
     g->_sceneLoader->LoadScene(
-        "Map" + std::to_string(chosen),
-        [self](bool done) {
-          Game* game = self.get();
-          if (!done || !game) return;
-          game->SetPlayerGravity(true);
-          if (game->loadingScreen) game->loadingScreen->Hide();
+        scene,
+        [self, scene, loaded](bool done) {
+          if (loaded(done) || !self) return;
+          engine::Log::Warning("[Game] " + scene + " did not load: trying once more");
+          self->_sceneLoader->LoadScene(
+              scene,
+              [self, scene, loaded](bool again) {
+                if (!loaded(again) && self) self->GiveUpLoading(scene);
+              },
+              true);
         },
         true);
   };
@@ -191,6 +232,18 @@ void Game::LoadMapBehindScreen(int index) {
     loadingScreen->Display(whenCovered);
   else
     whenCovered();  // nothing to fade: swap at once
+}
+
+void Game::GiveUpLoading(const std::string& scene) {
+  engine::Log::Error("[Game] " + scene + " could not be loaded twice: back to the home screen without a house");
+  if (_state != States::Home) {
+    _homeWithoutReset = true;  // a Reset here would only try the same load again
+    SetState(States::Home);
+    _homeWithoutReset = false;
+  }
+  SetPlayerGravity(false);  // no floor to stand on
+  if (loadingScreen) loadingScreen->Hide();
+  Notice::Show("This house could not be opened. Please restart the game; your progress is kept.");
 }
 
 int Game::GetMapIndex() {

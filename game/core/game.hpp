@@ -72,9 +72,15 @@ class Game : public BXBehaviour {
   void EmptyTrash();
   void SetPlayerGravity(bool on);
   void LoadMapBehindScreen(int index);
+  /// The scene name of map `index`, or of the level's own map when that one is not catalogued.
+  std::string MapSceneName(int index);
+  bool HasMapScene(int index) const;
+  /// Two loads of one map failed: Home without a map, the cover lifted, the player told.
+  void GiveUpLoading(const std::string& scene);
 
   States _state = States::None;
   std::unique_ptr<SceneLoader> _sceneLoader;
+  bool _homeWithoutReset = false;
 };
 
 }  // namespace game

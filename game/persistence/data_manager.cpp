@@ -9,6 +9,7 @@
 #include "engine/core/log.hpp"
 #include "game/content/resources_manager.hpp"
 #include "game/content/skin.hpp"
+#include "game/ui/notice.hpp"
 
 namespace game {
 
@@ -328,6 +329,16 @@ void DataManager::UnlockNumCharacter(int num) {
 bool DataManager::IsUnlockNumCharacter(int num) {
   UnlockNumCharacter(0);
   return GetInt(NUMCHARACTER + std::to_string(num), 0) == 1;
+}
+
+void DataManager::Update() {
+  if (_saveErrorShown) return;
+  const std::string& why = Store().saveError();
+  if (why.empty()) return;
+  _saveErrorShown = true;
+  engine::Log::Error("[DataManager] progress cannot be saved (" + why +
+                     "); it is kept in memory until the game closes");
+  Notice::Show("Your progress cannot be saved on this device. It is kept until you close the game.");
 }
 
 std::string DataManager::GetPseudo() const {

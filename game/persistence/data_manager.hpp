@@ -147,6 +147,9 @@ class DataManager : public ADataManager {
   /// Label of skin 0 of the resource tables ("" with an error when they are not loaded).
   static std::string DefaultSkinLabel();
 
+  /// Tells the player, once a run, when the save file cannot be written (progress stays in memory).
+  void Update() override;
+
  private:
   static constexpr const char* PSEUDO = "PSEUDO";
   static constexpr const char* LEVEL = "LEVEL";
@@ -160,6 +163,8 @@ class DataManager : public ADataManager {
   static constexpr const char* TIMER = "TIMER";
   static constexpr const char* STARS = "STARS";
   static constexpr const char* FORCE_MAP = "FORCE_MAP";
+
+  bool _saveErrorShown = false;
 };
 
 // ---- templates ----

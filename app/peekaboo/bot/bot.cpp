@@ -32,6 +32,7 @@
 #include "game/ui/menu_home.hpp"
 #include "game/ui/menu_win.hpp"
 #include "peekaboo/bot/menu_tour.hpp"
+#include "peekaboo/watchdog.hpp"
 
 namespace bot {
 namespace {
@@ -86,6 +87,7 @@ class Bot {
       Act();
       if (!tour_.failure().empty()) return Fail(tour_.failure());
       e_.Frame(o_.frameTime);
+      if (watchdog_.Stalled(e_)) return Fail("watchdog: game time stopped: " + Situation());
     }
     return Fail("out of frames: " + Situation());
   }
@@ -450,6 +452,7 @@ class Bot {
   static constexpr int kFinger = 1;
   static constexpr int kTap = 2;
 
+  peekaboo::Watchdog watchdog_;
   engine::Engine& e_;
   Options o_;
   engine::Input& in_;

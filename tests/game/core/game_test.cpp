@@ -23,6 +23,7 @@
 #include "game/persistence/data_manager.hpp"
 #include "game/seeker/character.hpp"
 #include "game/seeker/player.hpp"
+#include "game/ui/notice.hpp"
 
 using game::BXBehaviour;
 using game::Game;
@@ -274,7 +275,7 @@ TEST(GameLevelFlow, ForcedMapStaysUntilTheLayoutIsDeleted) {
   EXPECT_FALSE(w.data()->IsForceMap());
 }
 
-TEST(GameLevelFlow, AFailedLoadLeavesTheCoverUpAndGravityOff) {
+TEST(GameLevelFlow, AMapThatFailsTwiceGivesTheHomeScreenBackWithANotice) {
   spine_test::World w("core/world");
   auto* dict = w.engine->resources().LoadTemplate("Config/MapScenes")->GetComponent<game::AssetDictionnary>();
   dict->references[0].reference = "Maps/Broken";
@@ -283,8 +284,57 @@ TEST(GameLevelFlow, AFailedLoadLeavesTheCoverUpAndGravityOff) {
   w.Frames(120);
   Game* g = BXBehaviour::GAME.get();
   ASSERT_TRUE(g);
-  EXPECT_TRUE(g->loadingScreen->gameObject()->activeSelf());
-  EXPECT_FALSE(BXBehaviour::PLAYER->character->useGravity());
+  EXPECT_EQ(w.log.Count("trying once more"), 1);
+  EXPECT_EQ(w.log.Count("could not be loaded twice"), 1);
+  EXPECT_EQ(g->state(), States::Home);
+  EXPECT_FALSE(g->loadingScreen->gameObject()->activeSelf()) << "the cover is lifted";
+  EXPECT_FALSE(BXBehaviour::PLAYER->character->useGravity()) << "no floor, no fall";
   EXPECT_FALSE(g->sceneLoader()->hasLoadedScene());
   EXPECT_TRUE(w.log.Contains("NoSuchComponent")) << "the error names what is wrong in the file";
+  game::Notice* notice = game::Notice::Current();
+  ASSERT_TRUE(notice);
+  EXPECT_TRUE(notice->shown());
+  EXPECT_NE(notice->text().find("could not be opened"), std::string::npos);
+  w.Frames(static_cast<int>(game::Notice::kSeconds * 60) + 10);
+  EXPECT_FALSE(notice->shown()) << "the notice goes after a while";
+}
+
+TEST(GameLevelFlow, AForcedOrSavedMapMissingFromTheCatalogueFallsBackToTheLevelsOwnMap) {
+  struct Case {
+    const char* name;
+    bool forced;
+    int mapId;
+    int level;
+    int dropEntry;  // catalogue entry removed, -1: none
+    const char* expected;
+  } cases[] = {
+      {"forced map past the catalogue", true, 9, 2, -1, "Map1"},
+      {"forced map dropped from the catalogue", true, 2, 1, 2, "Map0"},
+      {"saved map dropped, past the last map", false, 1, 40, 1, "Map3"},
+      {"the level's own map dropped", false, 0, 2, 1, "Map0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    spine_test::World w("core/world", 5);
+    auto* dict = w.engine->resources().LoadTemplate("Config/MapScenes")->GetComponent<game::AssetDictionnary>();
+    if (c.dropEntry >= 0) dict->references.erase(dict->references.begin() + c.dropEntry);
+    auto& p = w.engine->prefs();
+    p.SetInt("LEVEL1", c.level);
+    p.SetInt("MAP_ID1", c.mapId);
+    p.SetInt("FORCE_MAP1", c.forced ? 1 : 0);
+    p.SetString("KIDS_HUGE1", R"([{"skinId":0,"spotId":1,"haveBeenFound":true}])");
+    w.Boot();
+    w.LoadMain();
+    Game* g = BXBehaviour::GAME.get();
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(w.Until([&] { return g->map && !g->loadingScreen->gameObject()->activeSelf(); }, 600));
+    if (std::string(c.expected) == "Map3")
+      EXPECT_TRUE(g->map->gameObject()->name == "Map2" || g->map->gameObject()->name == "Map3")
+          << g->map->gameObject()->name << ": a later map";
+    else
+      EXPECT_EQ(g->map->gameObject()->name, c.expected);
+    EXPECT_TRUE(w.log.Contains("is not in the map catalogue"));
+    EXPECT_TRUE(BXBehaviour::PLAYER->character->useGravity());
+    EXPECT_FALSE(BXBehaviour::DATAMANAGER->IsForceMap());
+  }
 }
