@@ -2,8 +2,8 @@
 // with the engine's ordinary components and systems so its figures stand beside another engine's:
 // 2,000 static boxes, a capsule walker moved the way the seeker moves (a rigid body whose velocity is
 // set every fixed step), 12 idle kids and a 10-ray fan after every move. Reports the frame cost (mean,
-// median, p99), the same with every box drawn to the null render backend, load + instance time, the
-// time to add the house to physics, and the workload's outputs for comparison.
+// median, p99, and the mean in thread CPU time), the same with every box drawn to the null render
+// backend, load + instance time, the time to add the house to physics, and the workload's outputs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -43,6 +44,12 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 // PEEKABOO_SHARED_BENCH overrides the folder found at configure time (a build moved elsewhere).
@@ -247,9 +254,10 @@ struct House {
     }
     if (setup == Setup::Drawn) {
       GameObject* cam = e.CreateObject("Camera");
-      cam->transform()->SetPosition({30, 80, 30});
-      cam->transform()->SetEulerAngles({90, 0, 0});  // straight down over the whole house
-      cam->AddComponent<Camera>()->farClipPlane = 200;
+      // Straight down from high enough that the portrait view holds the whole house: every box drawn.
+      cam->transform()->SetPosition({30, 140, 30});
+      cam->transform()->SetEulerAngles({90, 0, 0});
+      cam->AddComponent<Camera>()->farClipPlane = 300;
       GameObject* sun = e.CreateObject("Sun");
       sun->transform()->SetEulerAngles({55, 35, 0});
       sun->AddComponent<Light>();
@@ -322,10 +330,13 @@ void RunFrames(benchmark::State& state, Setup setup) {
   std::vector<double> times;
   times.reserve(static_cast<size_t>(TheWorkload().frames));
   int drawn = 0;
+  double cpu = 0;  // the thread's own time: on a shared machine the wall clock also counts others' turns
   for (auto _ : state) {
+    const double c0 = ThreadSeconds();
     const auto t0 = Clock::now();
     h.engine->Frame(dt);
     const double s = Seconds(t0);
+    cpu += ThreadSeconds() - c0;
     state.SetIterationTime(s);
     times.push_back(s);
   }
@@ -338,6 +349,7 @@ void RunFrames(benchmark::State& state, Setup setup) {
   state.counters["mean_us"] = times.empty() ? 0 : 1e6 * total / static_cast<double>(times.size());
   state.counters["median_us"] = 1e6 * at(0.5);
   state.counters["p99_us"] = 1e6 * at(0.99);
+  state.counters["cpu_mean_us"] = times.empty() ? 0 : 1e6 * cpu / static_cast<double>(times.size());
   state.counters["ray_hits"] = static_cast<double>(w.rayHits);
   state.counters["nearest_sum"] = static_cast<double>(w.nearestSum);
   state.counters["walked_m"] = w.walked;

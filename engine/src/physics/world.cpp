@@ -483,6 +483,9 @@ void World::OptimizeBroadphase() {
   // for a 2,000-box house); splitting down to 8 leaves builds as good a tree for rays in ~1 ms.
   constexpr int kBottomUpLeaves = 8;
   for (btDbvt& set : broadphase_->m_sets) set.optimizeTopDown(kBottomUpLeaves);
+  // Bullet would go on refining the resting tree one leaf per step for as many steps as it has
+  // leaves; the rebuilt tree needs none of it.
+  broadphase_->m_fixedleft = 0;
   proxiesSinceOptimize_ = 0;
 }
 
