@@ -11,6 +11,8 @@
 #include "engine/platform/app.hpp"
 #include "engine/platform/device.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/sdk/ad_profile.hpp"
+#include "engine/sdk/mediation_sdk.hpp"
 #include "peekaboo/arg_values.hpp"
 #include "peekaboo/watchdog.hpp"
 #ifdef PEEKABOO_HAS_GAME
@@ -38,6 +40,8 @@ struct Options {
   int autoplay = 0;            // levels the bot plays (headless)
   int autoplayFinds = -1;      // the bot quits after this many finds
   float autoplaySeconds = -1;  // the bot quits after this much play
+  int autoplaySkips = 0;       // levels the bot leaves by the skip button
+  engine::sdk::AdProfile adsProfile = engine::sdk::AdProfile::Normal;
 };
 
 void PrintHelp() {
@@ -54,9 +58,16 @@ void PrintHelp() {
       "                        of --frames N (default 30) to PATH as a PNG\n"
       "  --scene NAME          start with resources/Scenes/NAME.json instead of Main (e.g. Demo)\n"
       "  --window-height PX    height of the window (default: most of the desktop)\n"
+      "  --ads-profile NAME    how the simulated advertising SDK behaves (nothing goes over a network):\n"
+      "                        normal (default: most loads fill after 0.3-1.5 s), none (no fill),\n"
+      "                        failing-loads (every load ends in a network error), failing-displays\n"
+      "                        (adverts load but never display), slow (loads take 6-12 s); with the\n"
+      "                        same --seed a headless run gets the same adverts\n"
 #ifdef PEEKABOO_HAS_GAME
       "  --autoplay N          headless: a bot plays N levels with taps and drags, exit 0 when all are won\n"
       "  --autoplay-finds K    headless: the bot quits after finding K kids (an interrupted level)\n"
+      "  --autoplay-skip K     headless: the bot leaves its first K levels by the skip button, each\n"
+      "                        paid by a rewarded advert watched to the end\n"
       "  --autoplay-seconds S  headless: the bot quits after S seconds of play (game time in a level)\n"
       "                        with --screenshot, the bot's last view is written, once the slate's\n"
       "                        stamp has landed or the win screen's gauge has filled\n"
@@ -102,6 +113,15 @@ bool Parse(int argc, char** argv, Options& o) {
         o.screenshot = next("--screenshot");
       } else if (a == "--scene") {
         o.scene = next("--scene");
+      } else if (a == "--ads-profile") {
+        const std::string name = next("--ads-profile");
+        const auto p = engine::sdk::ParseAdProfile(name);
+        if (!p) {
+          std::fprintf(stderr, "peekaboo: unknown advert profile %s (%s)\n", name.c_str(),
+                       engine::sdk::AdProfileChoices());
+          return false;
+        }
+        o.adsProfile = *p;
       } else if (a == "--window-height") {
         o.windowHeight = static_cast<int>(cli::WholeNumber(a, next("--window-height"), 1, 100000));
 #ifdef PEEKABOO_HAS_GAME
@@ -110,6 +130,9 @@ bool Parse(int argc, char** argv, Options& o) {
         o.headless = true;
       } else if (a == "--autoplay-finds") {
         o.autoplayFinds = static_cast<int>(cli::WholeNumber(a, next("--autoplay-finds"), 1, 1 << 20));
+        o.headless = true;
+      } else if (a == "--autoplay-skip") {
+        o.autoplaySkips = static_cast<int>(cli::WholeNumber(a, next("--autoplay-skip"), 0, 1 << 20));
         o.headless = true;
       } else if (a == "--autoplay-seconds") {
         o.autoplaySeconds = cli::Number(a, next("--autoplay-seconds"), 0, 1e7);
@@ -196,6 +219,7 @@ int main(int argc, char** argv) {
     ro.kind = shot ? engine::RenderBackendKind::Gl : engine::RenderBackendKind::Null;
     engine::RenderSystem::Install(e, ro);
   }
+  engine::sdk::MediationSdk::Of(e).SetProfile(o.adsProfile);
 #ifdef PEEKABOO_HAS_GAME
   game::Boot(e);  // the publisher hub exists before the first scene
 #endif
@@ -209,6 +233,7 @@ int main(int argc, char** argv) {
     bo.maxFrames = o.frames;
     bo.playSeconds = o.autoplaySeconds;
     bo.settle = shot;
+    bo.skips = o.autoplaySkips;
     bool won = bot::Run(e, bo);
     if (shot) {  // the bot's last view
       auto* rs = engine::RenderSystem::Get();

@@ -20,6 +20,7 @@
 #include "game/seeker/character.hpp"
 #include "game/seeker/player.hpp"
 #include "game/services/ads_manager.hpp"
+#include "game/services/rate_manager.hpp"
 #include "game/ui/notice.hpp"
 
 namespace game {
@@ -128,6 +129,8 @@ void Game::SetState(States value) {
       if (data) data->NextLevel();
       HideAllMenus();
       if (menuWin) menuWin->Display();
+      // A paced rating prompt over the win screen (holding interstitials back while open).
+      if (hub && hub->rateManager) hub->rateManager->OnGameFinished(true);
       if (data) data->ResetKidsHuge();
       break;
     case States::None:

@@ -1,21 +1,41 @@
 #include "game/services/ads_manager.hpp"
 
+#include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/platform/device.hpp"
+#include "engine/ui/image.hpp"
 #include "game/core/bx_data_manager.hpp"
 #include "game/core/sound_manager.hpp"
 #include "game/services/analytics_manager.hpp"
 #include "game/services/back_office.hpp"
 #include "game/services/hub_registration.hpp"
+#include "game/services/mmp_manager.hpp"
 #include "game/services/rate_manager.hpp"
+#include "game/services/simulated_ads.hpp"
 
 namespace game {
 
 ENGINE_REGISTER_COMPONENT(AdsManager, "AdsManager");
 
+using engine::sdk::AdFormat;
+using engine::sdk::AdInfo;
+
+void AdsMediation::InitializeSdk(const std::string&, const std::string&, bool, AdsManager* listener) {
+  // An SDK without a start-up of its own counts as started at once, outside any consent region.
+  engine::sdk::SdkConfiguration c;
+  c.countryCode = "US";
+  c.consentDialogState = 2;
+  if (listener) listener->OnSdkInitializedEvent(c);
+}
+
 void AdsManager::Reflect(engine::TypeBuilder<AdsManager>& t) {
-  t.Field("delayInterstitialOverride", &AdsManager::delayInterstitialOverride)
+  t.Field("iInterstitial", &AdsManager::iInterstitial)
+      .Field("iLoader", &AdsManager::iLoader)
+      .Field("iBanner", &AdsManager::iBanner)
+      .Field("delayInterstitialOverride", &AdsManager::delayInterstitialOverride)
       .Field("rewardedResetDelayOverride", &AdsManager::rewardedResetDelayOverride);
 }
 
@@ -23,19 +43,49 @@ namespace {
 BXConfig* Config() {
   return FromHub(&BXManager::bxConfig);
 }
+BXDataManager* Data() {
+  return FromHub(&BXManager::dataManager);
+}
+AnalyticsManager* Analytics() {
+  return FromHub(&BXManager::analyticsManager);
+}
+void SetShown(engine::Component* c, bool shown) {
+  if (c) c->gameObject()->SetActive(shown);
+}
 }  // namespace
 
 void AdsManager::Awake() {
   RegisterInHub(&BXManager::adsManager, this, "AdsManager");
+  SetShown(iBanner.get(), false);
+  SetShown(iInterstitial.get(), false);
   const BXConfig* cfg = Config();
   const bool anyUnit =
       cfg && (!cfg->AndroidInterstitial.empty() || !cfg->AndroidRewarded.empty() || !cfg->AndroidBanner.empty());
-  // The advertising SDK connects through AttachMediationInternal; until then every format stays off.
-  if (!anyUnit) BXConfig::LogWarning("[Ads] not init");
+  if (!anyUnit) {
+    BXConfig::LogWarning("[Ads] not init");
+    return;
+  }
+  if (!_mediation) {
+    _platformMediation = std::make_unique<SimulatedAdsMediation>(engine::Engine::Get());
+    _mediation = _platformMediation.get();
+  }
+  MediationStartUp();
+}
+
+void AdsManager::OnDestroy() {
+  if (_mediation) _mediation->Unsubscribe();
+  _mediation = nullptr;
+  _platformMediation.reset();
 }
 
 void AdsManager::Update() {
+  LoaderRotate();
   if (_delayInterstitial > 0) _delayInterstitial -= engine::Time::unscaledDeltaTime();
+}
+
+void AdsManager::LoaderRotate() {
+  if (engine::ui::Image* loader = iLoader.get())
+    loader->transform()->Rotate(engine::Vec3(0, 0, -270 * engine::Time::deltaTime()));
 }
 
 std::string AdsManager::InterstitialUnit() const {
@@ -46,6 +96,10 @@ std::string AdsManager::RewardedUnit() const {
   const BXConfig* cfg = Config();
   return cfg ? cfg->AndroidRewarded : std::string();
 }
+std::string AdsManager::BannerUnit() const {
+  const BXConfig* cfg = Config();
+  return cfg ? cfg->AndroidBanner : std::string();
+}
 
 float AdsManager::GetInterstitialDelay() const {
   if (delayInterstitialOverride >= 0) return delayInterstitialOverride;
@@ -53,7 +107,134 @@ float AdsManager::GetInterstitialDelay() const {
   return cfg ? cfg->InterstitialInterval : 0.0f;
 }
 
-// ---- requests ----
+// ---------------------------------------------------------------- start-up
+
+void AdsManager::AttachMediationInternal(AdsMediation* mediation) {
+  if (_mediation) _mediation->Unsubscribe();
+  _mediation = mediation;
+  _isEnableInterstitial = _isEnableRewarded = _isEnableBanner = false;
+  isInterstitialFirstLoad = isRewardedFirstLoad = true;
+  if (mediation) MediationStartUp();
+}
+
+void AdsManager::MediationStartUp() {
+  const BXConfig* cfg = Config();
+  if (!_mediation || !cfg) return;
+  if (!cfg->hbAppId.empty()) _mediation->InitializeHeaderBidding(cfg->hbAppId);
+  _mediation->InitializeSdk(SDK_KEY, cfg->deviceKey, (cfg->activeLogs & SDAds) != 0, this);
+}
+
+void AdsManager::OnSdkInitializedEvent(const engine::sdk::SdkConfiguration& configuration) {
+  _sdkConfiguration = configuration;
+  if (MmpManager* mmp = FromHub(&BXManager::mmpManager)) mmp->Init();
+  if (configuration.consentDialogState == 1) _hasDataPrivacy = true;
+  InitConsent();
+  InitAds();
+}
+
+void AdsManager::InitConsent() {
+  if (!_mediation) return;
+  const BXDataManager* data = Data();
+  _mediation->SetHasUserConsent(data && data->GetGdprAds());
+  _mediation->SetIsAgeRestrictedUser(false);
+}
+
+void AdsManager::InitAds() {
+  if (const BXDataManager* data = Data())
+    _tooSmallRevenuesLP = data->GetLumaPeakRevenue();
+  else
+    _tooSmallRevenuesLP.clear();
+  InitBanner();
+  InitInterstitial();
+  InitRewarded();
+}
+
+void AdsManager::InitInterstitial() {
+  if (InterstitialUnit().empty()) return;
+  _isEnableInterstitial = true;
+  _delayInterstitial = GetInterstitialDelay();
+  _mediation->Subscribe(this, AdFormat::Interstitial);
+  LoadInterstitial();
+}
+
+void AdsManager::InitRewarded() {
+  if (RewardedUnit().empty()) return;
+  _isEnableRewarded = true;
+  _mediation->Subscribe(this, AdFormat::Rewarded);
+  LoadRewardedAd();
+}
+
+void AdsManager::InitBanner() {
+  const BXConfig* cfg = Config();
+  if (!cfg || BannerUnit().empty()) return;
+  _isEnableBanner = true;
+  if (cfg->hbBanner.empty()) {
+    CreateMediationBanner();
+  } else {
+    if (bannerAdRequest) _mediation->StopBid(bannerAdRequest);
+    engine::Ref<AdsManager> self(this);
+    const std::string unit = BannerUnit();
+    bannerAdRequest = _mediation->RequestBid(cfg->hbBanner, 320, 50, [self, unit](bool ok, const std::string& value) {
+      AdsManager* m = self.get();
+      if (!m || !m->_mediation) return;
+      m->_mediation->SetLocalExtraParameter(unit, ok ? m->_mediation->BidResponseKey() : m->_mediation->BidErrorKey(),
+                                            value);
+      m->CreateMediationBanner();
+    });
+  }
+  _mediation->Subscribe(this, AdFormat::Banner);
+  if (cfg->BannerDisplayOnInit) HideBanner(false);
+}
+
+void AdsManager::CreateMediationBanner() {
+  _mediation->CreateBanner(BannerUnit());
+  _mediation->SetBannerPlacement(BannerUnit(), BANNER_PLACEMENT);
+}
+
+// ---------------------------------------------------------------- loading
+
+void AdsManager::LoadInterstitial() {
+  if (!_mediation) return;
+  const BXConfig* cfg = Config();
+  const std::string unit = InterstitialUnit();
+  if (isInterstitialFirstLoad && cfg && !cfg->hbInterstitial.empty()) {
+    // Only the first load asks the header bidder; retries go straight to the mediation.
+    isInterstitialFirstLoad = false;
+    engine::Ref<AdsManager> self(this);
+    interstitialAdRequest =
+        _mediation->RequestBid(cfg->hbInterstitial, 320, 480, [self, unit](bool ok, const std::string& value) {
+          AdsManager* m = self.get();
+          if (!m || !m->_mediation) return;
+          m->_mediation->SetLocalExtraParameter(
+              unit, ok ? m->_mediation->BidResponseKey() : m->_mediation->BidErrorKey(), value);
+          m->_mediation->LoadInterstitial(unit);
+        });
+    return;
+  }
+  _mediation->LoadInterstitial(unit);
+}
+
+void AdsManager::LoadRewardedAd() {
+  if (!_mediation) return;
+  const BXConfig* cfg = Config();
+  const std::string unit = RewardedUnit();
+  if (isRewardedFirstLoad && cfg && !cfg->hbRewarded.empty()) {
+    isRewardedFirstLoad = false;
+    engine::Ref<AdsManager> self(this);
+    rewardedAdRequest =
+        _mediation->RequestBid(cfg->hbRewarded, 320, 480, [self, unit](bool ok, const std::string& value) {
+          AdsManager* m = self.get();
+          if (!m || !m->_mediation) return;
+          m->_mediation->SetLocalExtraParameter(
+              unit, ok ? m->_mediation->BidResponseKey() : m->_mediation->BidErrorKey(), value);
+          m->_mediation->LoadRewardedAd(unit);
+        });
+    return;
+  }
+  _mediation->LoadRewardedAd(unit);
+}
+
+// ---------------------------------------------------------------- requests
 
 bool AdsManager::IsInterstitial(bool force) const {
   if (!_canDisplayInterstitial) return false;
@@ -70,6 +251,7 @@ bool AdsManager::ShowInterstitial(std::function<void()> action, float delai, boo
     if (action) action();
     return false;
   }
+  SetShown(iInterstitial.get(), delai >= 0);
   PauseMusic();
   aInterstitial = std::move(action);
   if (delai <= 0)
@@ -99,7 +281,7 @@ bool AdsManager::ShowRewarded(std::function<void(bool)> action) {
   return true;
 }
 
-// ---- display ----
+// ---------------------------------------------------------------- display
 
 void AdsManager::TimeScaleOff() {
   _onDisplayTimeScale = engine::Time::timeScale();
@@ -111,13 +293,11 @@ void AdsManager::TimeScaleOn() {
 }
 
 void AdsManager::PauseMusic() {
-  if (BXManager* hub = BXMANAGER.get())
-    if (SoundManager* s = hub->soundManager.get()) s->PauseMusic();
+  if (SoundManager* s = FromHub(&BXManager::soundManager)) s->PauseMusic();
 }
 
 void AdsManager::ResumeMusic() {
-  if (BXManager* hub = BXMANAGER.get())
-    if (SoundManager* s = hub->soundManager.get()) s->UnPauseMusic();
+  if (SoundManager* s = FromHub(&BXManager::soundManager)) s->UnPauseMusic();
 }
 
 void AdsManager::HideBanner(bool hide) {
@@ -126,6 +306,13 @@ void AdsManager::HideBanner(bool hide) {
     return;
   }
   _bannerHide = hide;
+  if (_mediation) {
+    if (hide)
+      _mediation->HideBanner(BannerUnit());
+    else
+      _mediation->ShowBanner(BannerUnit());
+  }
+  SetShown(iBanner.get(), !hide);
 }
 
 void AdsManager::DisplayGDPR() {
@@ -135,58 +322,47 @@ void AdsManager::DisplayGDPR() {
   }
   const bool bannerWasShown = !_bannerHide;
   if (bannerWasShown) HideBanner(true);
-  BXManager* hub = BXMANAGER.get();
-  if (GdprManager* gdpr = hub ? hub->gdprManager.get() : nullptr) {
-    gdpr->Show([this, bannerWasShown] {
+  if (GdprManager* gdpr = FromHub(&BXManager::gdprManager)) {
+    engine::Ref<AdsManager> self(this);
+    gdpr->Show([self, bannerWasShown] {
+      AdsManager* m = self.get();
+      if (!m) return;
+      m->InitConsent();
       if (bannerWasShown) {
-        HideBanner(true);
-        HideBanner(false);
+        m->HideBanner(true);
+        m->HideBanner(false);
       }
     });
   }
 }
 
-// ---- SDK side ----
-
-void AdsManager::AttachMediationInternal(AdsMediation* mediation) {
-  _mediation = mediation;
-  if (!mediation) {
-    _isEnableInterstitial = _isEnableRewarded = false;
-    return;
-  }
-  if (!InterstitialUnit().empty()) {
-    _isEnableInterstitial = true;
-    _delayInterstitial = GetInterstitialDelay();
-    LoadInterstitial();
-  }
-  if (!RewardedUnit().empty()) {
-    _isEnableRewarded = true;
-    LoadRewardedAd();
-  }
+void AdsManager::ShowMediationDebugger() {
+  if (_mediation) _mediation->ShowMediationDebugger();
 }
 
-void AdsManager::LoadInterstitial() {
-  if (_mediation) _mediation->LoadInterstitial(InterstitialUnit());
+std::string AdsManager::SdkVersion() const {
+  return _mediation ? _mediation->SdkVersion() : std::string();
 }
-void AdsManager::LoadRewardedAd() {
-  if (_mediation) _mediation->LoadRewardedAd(RewardedUnit());
-}
+
+// ---------------------------------------------------------------- notifications
 
 void AdsManager::OnInterstitialDisplayedEvent() {
   _interstitialVisible = true;
   TimeScaleOff();
-  BXManager* hub = BXMANAGER.get();
-  if (!hub) return;
-  if (hub->analyticsManager) hub->analyticsManager->InterstitialShow();
-  if (hub->dataManager) hub->dataManager->IncrementInterstitialsNb();
+  if (AnalyticsManager* a = Analytics()) a->InterstitialShow();
+  if (BXDataManager* d = Data()) d->IncrementInterstitialsNb();
 }
 
 void AdsManager::OnInterstitialDisplayFailedEvent() {
   LoadInterstitial();
+  // The show request paused the music and kept the continuation: go on as when no advert is ready.
+  ResumeMusic();
+  SetShown(iInterstitial.get(), false);
+  if (auto cb = aInterstitial) cb();
 }
 
 void AdsManager::OnInterstitialLoadFailedEvent() {
-  Invoke("LoadInterstitial", 2, [this] { LoadInterstitial(); });
+  Invoke("LoadInterstitial", kRetryDelay, [this] { LoadInterstitial(); });
 }
 
 void AdsManager::OnInterstitialHiddenEvent() {
@@ -194,25 +370,35 @@ void AdsManager::OnInterstitialHiddenEvent() {
   TimeScaleOn();
   LoadInterstitial();
   ResumeMusic();
+  SetShown(iInterstitial.get(), false);
   if (auto cb = aInterstitial) cb();
   _delayInterstitial = GetInterstitialDelay();
+}
+
+void AdsManager::OnInterstitialClickedEvent() {
+  if (AnalyticsManager* a = Analytics()) a->InterstitialClick();
+}
+
+void AdsManager::OnInterstitialRevenuePaidEvent(const std::string& adUnitId, const AdInfo& adInfo) {
+  if (AnalyticsManager* a = Analytics()) a->AddAd("ads_interstitial", OnAdRevenuePaidEvent(adUnitId, adInfo));
+  ImpressionReport(adUnitId, adInfo);
 }
 
 void AdsManager::OnRewardedAdDisplayedEvent() {
   _rewardedVisible = true;
   TimeScaleOff();
-  BXManager* hub = BXMANAGER.get();
-  if (!hub) return;
-  if (hub->analyticsManager) hub->analyticsManager->RewardedShow();
-  if (hub->dataManager) hub->dataManager->IncrementRewardedsNb();
+  if (AnalyticsManager* a = Analytics()) a->RewardedShow();
+  if (BXDataManager* d = Data()) d->IncrementRewardedsNb();
 }
 
 void AdsManager::OnRewardedAdDisplayFailedEvent() {
   LoadRewardedAd();
+  ResumeMusic();
+  if (auto cb = aRewarded) cb(false);
 }
 
 void AdsManager::OnRewardedAdLoadFailedEvent() {
-  Invoke("LoadRewardedAd", 2, [this] { LoadRewardedAd(); });
+  Invoke("LoadRewardedAd", kRetryDelay, [this] { LoadRewardedAd(); });
 }
 
 void AdsManager::OnRewardedAdReceivedRewardEvent() {
@@ -228,6 +414,64 @@ void AdsManager::OnRewardedAdHiddenEvent() {
   const BXConfig* cfg = Config();
   if ((cfg && cfg->rewardedResetDelay) || rewardedResetDelayOverride == RewardedResetDelayOverride::True)
     _delayInterstitial = GetInterstitialDelay();
+}
+
+void AdsManager::OnRewardedAdClickedEvent() {
+  if (AnalyticsManager* a = Analytics()) a->RewardedClick();
+}
+
+void AdsManager::OnRewardedAdRevenuePaidEvent(const std::string& adUnitId, const AdInfo& adInfo) {
+  if (AnalyticsManager* a = Analytics()) a->AddAd("ads_rewarded", OnAdRevenuePaidEvent(adUnitId, adInfo));
+  ImpressionReport(adUnitId, adInfo);
+}
+
+void AdsManager::OnBannerClickedEvent() {
+  if (AnalyticsManager* a = Analytics()) a->BannerClick();
+}
+
+void AdsManager::OnBannerLoadedEvent() {
+  if (AnalyticsManager* a = Analytics()) a->BannerShow();
+}
+
+void AdsManager::OnBannerRevenuePaidEvent(const std::string& adUnitId, const AdInfo& adInfo) {
+  if (AnalyticsManager* a = Analytics()) a->AddAd("ads_banner", OnAdRevenuePaidEvent(adUnitId, adInfo));
+  ImpressionReport(adUnitId, adInfo);
+}
+
+// ---------------------------------------------------------------- revenue
+
+AnalyticsManager::AdData AdsManager::OnAdRevenuePaidEvent(const std::string& adUnitId, const AdInfo& adInfo) {
+  AnalyticsManager::AdData d;
+  d.revenue = static_cast<float>(adInfo.revenue);
+  d.country_code = _sdkConfiguration.countryCode;
+  d.network_name = adInfo.networkName;
+  d.ad_unit_id = adUnitId;
+  d.network_placement = adInfo.networkPlacement;
+  d.placement = adInfo.placement;
+  d.creative_id = adInfo.creativeIdentifier;
+  return d;
+}
+
+void AdsManager::ImpressionReport(const std::string& adUnitId, const AdInfo& adInfo) {
+  const std::string key = adInfo.adFormat + adInfo.networkName + _sdkConfiguration.countryCode;
+  double value = adInfo.revenue;
+  if (auto it = _tooSmallRevenuesLP.find(key); it != _tooSmallRevenuesLP.end()) value += it->second;
+  if (value >= 0.0001) {
+    _tooSmallRevenuesLP.erase(key);
+    if (AnalyticsManager* a = Analytics()) {
+      nlohmann::ordered_json p;
+      p["ad_platform"] = _mediation ? _mediation->PlatformName() : std::string("mediation");
+      p["ad_source"] = adInfo.networkName;
+      p["ad_unit_name"] = adUnitId;
+      p["ad_format"] = adInfo.adFormat;
+      p["value"] = value;
+      p["currency"] = "USD";
+      a->LogEvent("ad_impression", p);
+    }
+  } else {
+    _tooSmallRevenuesLP[key] = value;
+  }
+  if (BXDataManager* d = Data()) d->SetLumaPeakRevenue(_tooSmallRevenuesLP);
 }
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/services/rate_manager.hpp"
 
+#include "engine/core/engine.hpp"
+#include "engine/sdk/rating_popup.hpp"
 #include "game/services/hub_registration.hpp"
 
 namespace game {
@@ -16,6 +18,12 @@ void RateManager::Start() {
   if (!hub || !hub->bxConfig || !hub->bxConfig->RateBoxShow) return;
   _iosId = hub->bxConfig->appleId;
   _androidId = BXConfig::GetAndroidId();
+  engine::sdk::RatingPopup::Get().SetStoreIdentifiers(_iosId, _androidId);
+}
+
+bool RateManager::IsShow() const {
+  engine::Engine* e = engine::Engine::Current();
+  return _open || (e && engine::sdk::RatingPopup::Of(*e).isOpen());
 }
 
 void RateManager::OnGameFinished(bool levelComplete) {
@@ -24,9 +32,8 @@ void RateManager::OnGameFinished(bool levelComplete) {
 }
 
 void RateManager::Show(bool force) {
-  // No rating popup exists on this platform yet: the request is counted and nothing opens.
   ++_requests;
-  (void)force;
+  if (engine::Engine* e = engine::Engine::Current()) engine::sdk::RatingPopup::Of(*e).Show(force);
 }
 
 void PushNotificationManager::Awake() {

@@ -6,17 +6,19 @@
 
 namespace game {
 
-/// The store-rating prompt. While it is open no interstitial is shown.
+/// The store-rating prompt, drawn and paced by the platform's rating popup (stars, "not now",
+/// "never ask again"). While it is open no interstitial is shown. The game asks for a paced prompt
+/// after every won level (when the configuration uses the prompt at all).
 class RateManager : public BaseManager {
  public:
   /// The rating popup currently holds an open prompt.
-  bool IsShow() const { return _open; }
+  bool IsShow() const;
   /// A paced prompt after a won level, when the configuration uses the prompt at all.
   void OnGameFinished(bool levelComplete);
   /// Asks for the prompt: always with `force`, otherwise when the pacing allows it.
   void Show(bool force);
 
-  // The rating popup (platform side) reports when its prompt opens and is answered.
+  /// Holds a prompt open as if the popup showed one (tests without the popup's screen).
   void SetOpenInternal(bool open) { _open = open; }
   int showRequestsInternal() const { return _requests; }
   const std::string& iosIdInternal() const { return _iosId; }

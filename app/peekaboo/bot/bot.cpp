@@ -13,10 +13,13 @@
 #include "engine/core/transform.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/sdk/mediation_sdk.hpp"
+#include "engine/sdk/rating_popup.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "game/content/loading_screen.hpp"
+#include "game/core/bx_data_manager.hpp"
 #include "game/core/bx_manager.hpp"
 #include "game/core/game.hpp"
 #include "game/level/kid.hpp"
@@ -28,7 +31,9 @@
 #include "game/seeker/character.hpp"
 #include "game/seeker/player.hpp"
 #include "game/services/ads_manager.hpp"
+#include "game/services/setting_manager.hpp"
 #include "game/ui/menu_ardoise.hpp"
+#include "game/ui/menu_game.hpp"
 #include "game/ui/menu_home.hpp"
 #include "game/ui/menu_win.hpp"
 #include "peekaboo/bot/menu_tour.hpp"
@@ -170,7 +175,10 @@ class Bot {
       if (s == Game::States::Win) {
         ++wins_;
         const int level = game::BXBehaviour::dataManager() ? game::BXBehaviour::dataManager()->GetLevel() - 1 : 0;
-        Say("level " + std::to_string(level) + " won on " + (map() ? map()->gameObject()->name : std::string("?")));
+        auto* hud = game() ? dynamic_cast<game::MenuGame*>(game()->menuGame.get()) : nullptr;
+        Say("level " + std::to_string(level) +
+            (hud && hud->skipped() ? " skipped by a rewarded advert on " : " won on ") +
+            (map() ? map()->gameObject()->name : std::string("?")));
         if (wins_ >= o_.levels) done_ = true;
       }
       lastState_ = s;
@@ -284,18 +292,25 @@ class Bot {
       tapPending_ = false;
       return;
     }
+    const double now = e_.clock().unscaledTime;
+    if (Overlays(now)) return;
     if (AdvertShown()) {
       ReleaseFinger();
       return;
     }
     Game* g = game();
     if (!g) return;
-    const double now = e_.clock().unscaledTime;
     switch (Game::GameState) {
       case Game::States::Home: {
         ReleaseFinger();
         auto* home = dynamic_cast<game::MenuHome*>(g->menuHome.get());
         if (tour_.Act(now, !Loading() && map())) break;
+        if (o_.visitSettings && settingsStep_ == 0 && !Loading() && map() && home && now - lastButton_ > 0.5 &&
+            TapButton(home->bSetting.get(), "settings")) {
+          lastButton_ = now;
+          settingsStep_ = 1;
+          break;
+        }
         if (!Loading() && map() && home && now - lastButton_ > 0.5 && TapButton(home->bPlay.get(), "play"))
           lastButton_ = now;
         break;
@@ -317,11 +332,73 @@ class Bot {
           ReleaseFinger();
           break;
         }
+        auto* hud = dynamic_cast<game::MenuGame*>(g->menuGame.get());
+        // The skip button pops in after a while and works once a rewarded advert is ready.
+        if (skipsDone_ < o_.skips && hud && hud->bSkip && hud->bSkip->transform()->localScale().x > 0.99f &&
+            now - lastButton_ > 0.5 && TapButton(hud->bSkip.get(), "skip (a rewarded advert is ready)")) {
+          lastButton_ = now;
+          ReleaseFinger();
+          ++skipsDone_;
+          break;
+        }
         Hunt();
         break;
       }
       default: ReleaseFinger(); break;
     }
+  }
+
+  // ---------------------------------------------------------------- adverts, prompts, settings
+  /// What covers the game: an advert (closed once allowed, a rewarded one only when watched to the
+  /// end), the mediation debugger, the rating prompt (not now), the settings panel (music off and on
+  /// again, then closed). True while one of them takes the finger.
+  bool Overlays(double now) {
+    engine::sdk::MediationSdk& sdk = engine::sdk::MediationSdk::Of(e_);
+    if (sdk.advertOnScreen()) {
+      ReleaseFinger();
+      const bool rewarded = sdk.advertFormatInternal() == engine::sdk::AdFormat::Rewarded;
+      if (!advertSeen_) {
+        advertSeen_ = true;
+        advertGameTime_ = e_.clock().time;
+        Say(std::string(rewarded ? "rewarded advert" : "interstitial advert") + " on screen");
+      }
+      if (rewarded && !sdk.rewardGrantedInternal()) return true;  // watched to the end
+      if (now - lastButton_ > 0.3 && TapButton(sdk.closeButtonInternal(), "close the advert")) {
+        lastButton_ = now;
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "advert watched %.1f s, game time moved %.2f s", sdk.watchedInternal(),
+                      e_.clock().time - advertGameTime_);
+        Say(buf);
+      }
+      return true;
+    }
+    advertSeen_ = false;
+    if (sdk.mediationDebuggerShown()) {
+      if (now - lastButton_ > 0.5 && TapButton(sdk.debuggerCloseButtonInternal(), "close the mediation debugger"))
+        lastButton_ = now;
+      return true;
+    }
+    engine::sdk::RatingPopup& rate = engine::sdk::RatingPopup::Of(e_);
+    if (rate.isOpen()) {
+      ReleaseFinger();
+      if (now - lastButton_ > 0.5 && TapButton(rate.notNowButtonInternal(), "not now (rating prompt)"))
+        lastButton_ = now;
+      return true;
+    }
+    game::BXManager* hub = game::BXBehaviour::bxManager();
+    game::SettingManager* settings = hub ? hub->settingManager.get() : nullptr;
+    if (!settings || !settings->isShown()) return false;
+    ReleaseFinger();
+    if (now - lastButton_ < 0.5) return true;
+    game::BXDataManager* data = hub->dataManager.get();
+    auto music = [&] { return std::string(data && data->GetSoundMusic() ? "on" : "off"); };
+    if (settingsStep_ == 1 || settingsStep_ == 2) {
+      if (TapButton(settings->bSoundMusic.get(), "music (was " + music() + ")")) ++settingsStep_;
+    } else if (TapButton(settings->bClose.get(), "close the settings (music " + music() + ")")) {
+      settingsStep_ = 4;
+    }
+    lastButton_ = now;
+    return true;
   }
 
   // ---------------------------------------------------------------- hide and seek
@@ -478,6 +555,10 @@ class Bot {
   std::set<int> badGoals_;
   int tapTries_ = 0;
   MenuTour tour_;
+  bool advertSeen_ = false;
+  double advertGameTime_ = 0;
+  int settingsStep_ = 0;  // 0 not yet, 1-2 music toggles, 3 close, 4 done
+  int skipsDone_ = 0;
 };
 
 }  // namespace

@@ -20,6 +20,9 @@ struct Options {
   /// Before stopping, let the screen settle for a picture: the slate's stamp lands, the win screen's
   /// gauge fills and its next button comes.
   bool settle = false;
+  int skips = 0;  ///< levels to leave by the HUD's skip button, once a rewarded advert is ready
+  /// Once at home, open the settings panel and switch the music off and on again.
+  bool visitSettings = true;
 };
 
 /// Runs frames until the asked levels are won (or the finds made, or the play time spent). One line

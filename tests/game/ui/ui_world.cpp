@@ -10,6 +10,7 @@
 #include "engine/input/input.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/sdk/mediation_sdk.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
@@ -83,6 +84,7 @@ World::World(const WorldOptions& o) {
     ro.kind = engine::RenderBackendKind::Gl;
     EXPECT_NE(engine::RenderSystem::Install(*engine_, ro), nullptr) << "offscreen GL";
   }
+  engine::sdk::MediationSdk::Of(*engine_).SetProfile(o.adsProfile);
   game::Boot(*engine_);
   if (o.attachAds)
     if (game::AdsManager* a = ads()) a->AttachMediationInternal(&testAds);

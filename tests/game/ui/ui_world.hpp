@@ -10,6 +10,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/math.hpp"
+#include "engine/sdk/ad_profile.hpp"
 #include "game/core/game.hpp"
 #include "game/services/ads_manager.hpp"
 
@@ -56,6 +57,9 @@ struct WorldOptions {
   std::string kidsHuge;    // saved kid layout (JSON), empty for none
   bool attachAds = false;  // connect TestAds (interstitials and rewarded adverts then depend on it)
   bool render = false;     // draw offscreen with GL (for pictures)
+  // How the platform's simulated advertising SDK behaves when TestAds is not attached (no fill by
+  // default, so adverts stay out of the screens tests unless a test asks for them).
+  engine::sdk::AdProfile adsProfile = engine::sdk::AdProfile::None;
   std::uint64_t seed = 7;
   WorldOptions& Level(int l) {
     level = l;
