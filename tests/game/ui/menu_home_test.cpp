@@ -6,6 +6,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
 #include "game/persistence/data_manager.hpp"
+#include "game/services/setting_manager.hpp"
 #include "game/ui/menu_shop.hpp"
 #include "ui_world.hpp"
 
@@ -30,6 +31,10 @@ TEST(MenuHome, TheLockCoversTheLevelChoiceUpToLevelTwo) {
     EXPECT_EQ(home->bLevels->onClick.ListenerCount(), 1u) << "and keeps its listener";
     EXPECT_EQ(TextOf(home->tLevel.get()), "Level " + std::to_string(c.level));
     w.TapButton(home->bSetting.get());
+    game::SettingManager* settings = w.engine().FindObjectOfType<game::SettingManager>(true);
+    ASSERT_TRUE(settings && settings->isShown()) << "the settings panel opens over the home screen";
+    w.TapButton(settings->bClose.get());
+    EXPECT_FALSE(settings->isShown());
     // The level choice and the shop open over the home screen, locked or not.
     w.TapButton(home->bLevels.get());
     EXPECT_TRUE(World::Shown(home->menuChooseLevel.get())) << "level " << c.level;
