@@ -15,6 +15,7 @@
 #include "game/content/scene_loader.hpp"
 #include "game/core/amenu.hpp"
 #include "game/core/bx_manager.hpp"
+#include "game/core/sound_manager.hpp"
 #include "game/level/map.hpp"
 #include "game/persistence/data_manager.hpp"
 #include "game/seeker/character.hpp"
@@ -79,6 +80,8 @@ void Game::Awake() {
 
 void Game::Start() {
   if (BXManager* hub = bxManager(); hub && hub->adsManager) hub->adsManager->delayInterstitialOverride = 20;
+  // The music plays from the start (under the player's switch); adverts pause and resume it.
+  if (BXManager* hub = bxManager(); hub && hub->soundManager) hub->soundManager->PlayMusic("Music", 0.5f);
   if (Game* g = game())
     g->SetState(States::Home);
   else

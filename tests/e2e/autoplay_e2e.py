@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """End-to-end runs of the real game binary with the autoplay bot (headless, seeded).
 
-usage: autoplay_e2e.py PEEKABOO SCENARIO    (SCENARIO: three_levels | resume | repeatable | gives_up | menus)
+usage: autoplay_e2e.py PEEKABOO SCENARIO
+  SCENARIO: three_levels | resume | repeatable | gives_up | menus | adverts | skip | no_fill | failing_displays
 """
 import json
 import re
@@ -135,10 +136,121 @@ def menus(binary):
         fail("level 4 was not won after the menus", out)
 
 
+def analytics(data_dir):
+    path = os.path.join(data_dir, "analytics.jsonl")
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        return [json.loads(l) for l in f if l.strip()]
+
+
+def real_times(bot, what):
+    """Real times in the bot's advert lines ("... on screen at real time T", "... closed at real time T")."""
+    out = []
+    for l in bot:
+        if what in l:
+            out.append(float(l.rsplit("real time ", 1)[1].split()[0].rstrip(",")))
+    return out
+
+
+def adverts(binary):
+    """The default profile: interstitials only once the 20 s pause is over, game time stopped under
+    each, paid impressions reported, the music back on after the settings visit."""
+    d = tempfile.mkdtemp(prefix="peekaboo-e2e-")
+    rc, bot, out = run(binary, d, "--autoplay", "3", "--seed", "7")
+    print("\n".join(l for l in bot if "advert" in l or "settings" in l or "music" in l or "rating" in l or "won" in l))
+    if rc != 0:
+        fail("the bot did not win three levels with adverts on (exit %d)" % rc, out)
+    shown = [l for l in bot if "interstitial advert on screen" in l]
+    if not shown:
+        fail("no interstitial was shown", out)
+    starts = real_times(bot, "interstitial advert on screen")
+    closes = real_times(bot, "closed at real time")
+    if starts[0] < 20:
+        fail("the first interstitial came before the 20 s pause: %r" % starts[0])
+    for s in starts[1:]:
+        before = [c for c in closes if c <= s]
+        if before and s - before[-1] < 20 - 1e-3:
+            fail("an interstitial came %.2f s after the last close" % (s - before[-1]))
+    for l in bot:
+        if "game time moved" in l:
+            moved = float(l.split("game time moved ", 1)[1].split()[0])
+            if moved > 0.05:
+                fail("game time ran under an advert: %s" % l)
+    events = analytics(d)
+    impressions = [e for e in events if e["event"] == "ad_impression"]
+    if not impressions:
+        fail("no ad_impression in analytics.jsonl")
+    keys = list(impressions[0]["params"].keys())
+    if keys != ["ad_platform", "ad_source", "ad_unit_name", "ad_format", "value", "currency"]:
+        fail("ad_impression parameters out of order: %r" % keys)
+    if any(e["params"]["value"] < 0.0001 for e in impressions):
+        fail("an impression under 0.0001 USD was reported")
+    if not any("close the settings (music on)" in l for l in bot):
+        fail("the settings visit did not leave the music on", out)
+    p = prefs(d)
+    if p.get("SOUNDMUSIC1", 1) != 1:
+        fail("the music switch is stored off")
+    if "LUMAPEAK_REVENUE1" not in p:
+        fail("the unreported revenue is not kept in the save")
+
+
+def skip(binary):
+    """A level left by a rewarded advert watched to the end advances with no best time recorded."""
+    d = tempfile.mkdtemp(prefix="peekaboo-e2e-")
+    rc, bot, out = run(binary, d, "--autoplay", "2", "--autoplay-skip", "1", "--seed", "7")
+    print("\n".join(l for l in bot if "advert" in l or "skip" in l or "won" in l))
+    if rc != 0:
+        fail("the run with a skip failed (exit %d)" % rc, out)
+    if not any("level 1 skipped by a rewarded advert on Map0" in l for l in bot):
+        fail("level 1 was not skipped", out)
+    watched = [l for l in bot if "advert watched 6.0 s" in l]
+    if not watched:
+        fail("the rewarded advert was not watched to the end", out)
+    p = prefs(d)
+    if p.get("LEVEL1") != 3:
+        fail("LEVEL1 is %r, not 3" % p.get("LEVEL1"))
+    if "TIMER01" in p:
+        fail("the skipped map has a best time: %r" % p["TIMER01"])
+    if p.get("REWARDEDS_NB1") != 1:
+        fail("REWARDEDS_NB1 is %r" % p.get("REWARDEDS_NB1"))
+
+
+def without_adverts(binary, profile):
+    d = tempfile.mkdtemp(prefix="peekaboo-e2e-")
+    rc, bot, out = run(binary, d, "--autoplay", "2", "--autoplay-skip", "1", "--seed", "7", "--ads-profile", profile)
+    if rc != 0:
+        fail("with the %s profile the bot did not get through (exit %d)" % (profile, rc), out)
+    if any("advert on screen" in l for l in bot):
+        fail("an advert showed with the %s profile" % profile, out)
+    if any("skipped" in l for l in bot):
+        fail("a level was skipped without a rewarded advert", out)
+    events = analytics(d)
+    full_screen = [e for e in events if e["event"] in ("interstitial_show", "rewarded_show") or
+                   (e["event"] == "ad_impression" and e["params"]["ad_format"] != "BANNER")]
+    if full_screen:
+        fail("full-screen adverts were reported with the %s profile: %r" % (profile, full_screen[:3]))
+    if prefs(d).get("LEVEL1") != 3:
+        fail("the levels did not advance with the %s profile" % profile)
+    states = [l for l in bot if " state " in l and "music" in l]
+    if not states or any("music paused" in l for l in states):
+        fail("the music did not play again on every screen with the %s profile: %r" % (profile, states), out)
+
+
+def no_fill(binary):
+    without_adverts(binary, "none")
+
+
+def failing_displays(binary):
+    without_adverts(binary, "failing-displays")
+
+
 if __name__ == "__main__":
     if len(sys.argv) != 3:
         print(__doc__)
         sys.exit(2)
-    {"three_levels": three_levels, "resume": resume, "repeatable": repeatable, "gives_up": gives_up,
-     "menus": menus}[sys.argv[2]](sys.argv[1])
+    scenarios = {"three_levels": three_levels, "resume": resume, "repeatable": repeatable, "gives_up": gives_up,
+                 "menus": menus, "adverts": adverts, "skip": skip, "no_fill": no_fill,
+                 "failing_displays": failing_displays}
+    scenarios[sys.argv[2]](sys.argv[1])
     print("ok")

@@ -12,6 +12,7 @@
 #include "engine/core/math.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/input/input.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/sdk/mediation_sdk.hpp"
 #include "engine/sdk/rating_popup.hpp"
@@ -21,6 +22,7 @@
 #include "game/content/loading_screen.hpp"
 #include "game/core/bx_data_manager.hpp"
 #include "game/core/bx_manager.hpp"
+#include "game/core/sound_manager.hpp"
 #include "game/core/game.hpp"
 #include "game/level/kid.hpp"
 #include "game/level/map.hpp"
@@ -171,7 +173,7 @@ class Bot {
   void Observe() {
     const Game::States s = Game::GameState;
     if (s != lastState_) {
-      Say(std::string("state ") + StateName(s));
+      Say(std::string("state ") + StateName(s) + Music());
       if (s == Game::States::Win) {
         ++wins_;
         const int level = game::BXBehaviour::dataManager() ? game::BXBehaviour::dataManager()->GetLevel() - 1 : 0;
@@ -348,6 +350,15 @@ class Bot {
     }
   }
 
+  /// ", music playing" or ", music paused" (nothing before the music has started).
+  std::string Music() {
+    game::BXManager* hub = game::BXBehaviour::bxManager();
+    game::SoundManager* sound = hub ? hub->soundManager.get() : nullptr;
+    engine::AudioSource* src = sound ? sound->musicSourceInternal() : nullptr;
+    if (!src || (!src->isPlaying() && !src->isPaused())) return "";
+    return src->isPlaying() ? ", music playing" : ", music paused";
+  }
+
   // ---------------------------------------------------------------- adverts, prompts, settings
   /// What covers the game: an advert (closed once allowed, a rewarded one only when watched to the
   /// end), the mediation debugger, the rating prompt (not now), the settings panel (music off and on
@@ -360,14 +371,16 @@ class Bot {
       if (!advertSeen_) {
         advertSeen_ = true;
         advertGameTime_ = e_.clock().time;
-        Say(std::string(rewarded ? "rewarded advert" : "interstitial advert") + " on screen");
+        char buf[96];
+        std::snprintf(buf, sizeof buf, " on screen at real time %.2f", now);
+        Say(std::string(rewarded ? "rewarded advert" : "interstitial advert") + buf);
       }
       if (rewarded && !sdk.rewardGrantedInternal()) return true;  // watched to the end
       if (now - lastButton_ > 0.3 && TapButton(sdk.closeButtonInternal(), "close the advert")) {
         lastButton_ = now;
         char buf[96];
-        std::snprintf(buf, sizeof buf, "advert watched %.1f s, game time moved %.2f s", sdk.watchedInternal(),
-                      e_.clock().time - advertGameTime_);
+        std::snprintf(buf, sizeof buf, "advert watched %.1f s, game time moved %.2f s, closed at real time %.2f",
+                      sdk.watchedInternal(), e_.clock().time - advertGameTime_, now);
         Say(buf);
       }
       return true;
