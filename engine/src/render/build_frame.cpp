@@ -21,19 +21,6 @@ constexpr size_t kMaxPoint = 8;
 // the depth test to skip hidden surfaces, at the cost of one counting pass.
 constexpr int kDepthBins = 64;
 
-void WriteInstance(const DrawEntry& e, const Color& color, const Color& emission, InstanceData& d) {
-  std::memcpy(d.model, e.model, sizeof(d.model));
-  std::memcpy(d.normal, e.normal, sizeof(d.normal));
-  d.color[0] = color.r;
-  d.color[1] = color.g;
-  d.color[2] = color.b;
-  d.color[3] = color.a;
-  d.emission[0] = emission.r;
-  d.emission[1] = emission.g;
-  d.emission[2] = emission.b;
-  d.emission[3] = emission.a;
-}
-
 Batch MakeBatch(const BatchKeyData& k, bool transparent, size_t first) {
   Batch b;
   b.mesh = k.mesh;
@@ -88,11 +75,32 @@ void GatherLights(const std::vector<Light*>& lights, const Vec3& camPos, LightSe
 
 }  // namespace
 
+void FrameData::ResolveInstances(InstanceData* out) const {
+  for (size_t i = 0; i < instances.size(); ++i) {
+    const DrawEntry& e = world->drawEntriesInternal()[instances[i].entry];
+    const DrawPose& pose = world->poseInternal(instances[i].entry);
+    const Color& c = *instances[i].color;
+    const Color& m = e.renderer->material.emission;
+    InstanceData& d = out[i];
+    std::memcpy(d.model, pose.model, sizeof(d.model));
+    std::memcpy(d.normal, pose.normal, sizeof(d.normal));
+    d.color[0] = c.r;
+    d.color[1] = c.g;
+    d.color[2] = c.b;
+    d.color[3] = c.a;
+    d.emission[0] = m.r;
+    d.emission[1] = m.g;
+    d.emission[2] = m.b;
+    d.emission[3] = m.a;
+  }
+}
+
 void FrameBuilder::Build(Engine& e, FrameData& out) {
   out.ClearForReuse();
   out.width = e.screenWidth();
   out.height = e.screenHeight();
   RenderWorld* world = e.GetSystem<RenderWorld>();
+  out.world = world;
   if (!world) {  // nothing was ever enabled
     out.cameras.clear();
     return;
@@ -107,10 +115,8 @@ void FrameBuilder::Build(Engine& e, FrameData& out) {
   out.cameras.resize(cameras.size());
   if (cameras.empty()) return;  // no view: nothing to work out
 
-  world->RefreshInternal();
+  world->RefreshPosesInternal();
   const std::vector<DrawEntry>& entries = world->drawEntriesInternal();
-  const std::vector<Vec3>& centres = world->centresInternal();
-  const std::vector<Vec3>& extents = world->extentsInternal();
 
   shownOutlines_.clear();
   for (Outline* o : world->outlinesInternal())
@@ -131,20 +137,29 @@ void FrameBuilder::Build(Engine& e, FrameData& out) {
     // 1. What the camera sees: world bounds against the view frustum, then its layers.
     Vec4 planes[6];
     FrustumPlanes(cf.proj * cf.view, planes);
+    // Plane by plane over the packed bounds, eight at a time with no branch, so the compiler can
+    // keep it in vector registers; the entries themselves are only touched for what passed.
+    const size_t n = entries.size();
+    const size_t padded = (n + 7) & ~size_t{7};
+    inside_.assign(padded, 1);
+    const float* b[6];
+    for (int k = 0; k < 6; ++k) b[k] = world->boundsInternal(k).data();
+    for (const Vec4& p : planes) {
+      const float ax = std::abs(p.x), ay = std::abs(p.y), az = std::abs(p.z);
+      size_t i = 0;
+      for (; i + 8 <= n; i += 8)
+        for (size_t k = i; k < i + 8; ++k)
+          inside_[k] &=
+              p.x * b[0][k] + p.y * b[1][k] + p.z * b[2][k] + p.w + ax * b[3][k] + ay * b[4][k] + az * b[5][k] >= 0;
+      for (; i < n; ++i)
+        inside_[i] &=
+            p.x * b[0][i] + p.y * b[1][i] + p.z * b[2][i] + p.w + ax * b[3][i] + ay * b[4][i] + az * b[5][i] >= 0;
+    }
     visible_.clear();
-    for (size_t i = 0; i < entries.size(); ++i) {
-      if (entries[i].key < 0) continue;
-      const Vec3& c = centres[i];
-      const Vec3& h = extents[i];
-      bool inside = true;
-      for (const Vec4& p : planes) {
-        const float reach = std::abs(p.x) * h.x + std::abs(p.y) * h.y + std::abs(p.z) * h.z;
-        if (p.x * c.x + p.y * c.y + p.z * c.z + p.w + reach < 0) {
-          inside = false;
-          break;
-        }
-      }
-      if (inside) visible_.push_back(static_cast<std::uint32_t>(i));
+    for (size_t i = 0; i < n; ++i) {
+      if (!inside_[i]) continue;
+      world->RefreshMaterialInternal(i);
+      if (entries[i].key >= 0) visible_.push_back(static_cast<std::uint32_t>(i));
     }
 
     // 2. Opaque and blended apart, each with its distance along the view axis.
@@ -154,7 +169,7 @@ void FrameBuilder::Build(Engine& e, FrameData& out) {
     for (std::uint32_t i : visible_) {
       const MeshRenderer* r = entries[i].renderer;
       if (mask != -1 && !(mask & (1 << (r->gameObject()->layer & 31)))) continue;
-      const float depth = glm::dot(centres[i] - cf.position, camForward);
+      const float depth = glm::dot(world->centreInternal(i) - cf.position, camForward);
       if (r->material.transparent || r->material.color.a < 0.999f) {
         transparent_.push_back({depth, i});
       } else {
@@ -200,7 +215,7 @@ void FrameBuilder::Build(Engine& e, FrameData& out) {
     for (std::uint32_t i : sorted_) {
       const DrawEntry& d = entries[i];
       size_t& at = keyNext_[static_cast<size_t>(keySeen_[static_cast<size_t>(d.key)])];
-      WriteInstance(d, d.renderer->material.color, d.renderer->material.emission, out.instances[at++]);
+      out.instances[at++] = {i, &d.renderer->material.color};
     }
 
     // 4. Blended: back to front; neighbours with the same key share a draw call.
@@ -211,8 +226,7 @@ void FrameBuilder::Build(Engine& e, FrameData& out) {
       const DrawEntry& d = entries[transparent_[i].index];
       if (i == 0 || entries[transparent_[i - 1].index].key != d.key)
         cf.transparent.push_back(MakeBatch(world->batchKeyInternal(d.key), true, out.instances.size()));
-      out.instances.emplace_back();
-      WriteInstance(d, d.renderer->material.color, d.renderer->material.emission, out.instances.back());
+      out.instances.push_back({transparent_[i].index, &d.renderer->material.color});
       ++cf.transparent.back().count;
     }
     out.meshInstances += static_cast<int>(opaque_.size() + transparent_.size());
@@ -237,8 +251,6 @@ void FrameBuilder::BuildOutline(RenderWorld& world, const Camera& cam, const Out
   cf.outline.blurSpread = setup.blurSpread;
   cf.outline.blurIntensity = setup.blurIntensity;
   const std::vector<DrawEntry>& entries = world.drawEntriesInternal();
-  const std::vector<Vec3>& centres = world.centresInternal();
-  const std::vector<Vec3>& extents = world.extentsInternal();
   const ComponentType* rendererType = world.meshRendererTypeInternal();
   Vec2 lo(1e30f), hi(-1e30f);
   bool wholeView = false;
@@ -254,17 +266,18 @@ void FrameBuilder::BuildOutline(RenderWorld& world, const Camera& cam, const Out
               if (c->type() != rendererType) continue;
               const int slot = static_cast<const MeshRenderer*>(c.get())->drawSlotInternal;
               if (slot < 0) continue;  // disabled: not in the draw list
+              world.RefreshMaterialInternal(static_cast<size_t>(slot));
               const DrawEntry& d = entries[static_cast<size_t>(slot)];
               if (d.key < 0 || !(cam.cullingMask & (1 << (g->layer & 31)))) continue;
-              outlineItems_.push_back({d.key, static_cast<std::uint32_t>(slot), o->constantColor});
+              outlineItems_.push_back({d.key, static_cast<std::uint32_t>(slot), &o->constantColor});
             }
             return true;
           },
           false);
     }
     for (const OutlineItem& item : outlineItems_) {
-      const Vec3 bmin = centres[item.slot] - extents[item.slot];
-      const Vec3 bmax = centres[item.slot] + extents[item.slot];
+      const Vec3 bmin = world.centreInternal(item.slot) - world.extentInternal(item.slot);
+      const Vec3 bmax = world.centreInternal(item.slot) + world.extentInternal(item.slot);
       for (int k = 0; k < 8 && !wholeView; ++k) {
         Vec3 p((k & 1) ? bmax.x : bmin.x, (k & 2) ? bmax.y : bmin.y, (k & 4) ? bmax.z : bmin.z);
         Vec3 sp = cam.WorldToScreenPoint(p);
@@ -286,9 +299,7 @@ void FrameBuilder::BuildOutline(RenderWorld& world, const Camera& cam, const Out
       batches.push_back(MakeBatch(world.batchKeyInternal(key), false, out.instances.size()));
       for (size_t j = i; j < outlineItems_.size(); ++j) {
         if (outlineItems_[j].key != key) continue;
-        const DrawEntry& d = entries[outlineItems_[j].slot];
-        out.instances.emplace_back();
-        WriteInstance(d, outlineItems_[j].color, d.renderer->material.emission, out.instances.back());
+        out.instances.push_back({outlineItems_[j].slot, outlineItems_[j].color});
         ++batches.back().count;
       }
     }

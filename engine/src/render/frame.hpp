@@ -7,6 +7,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/mesh.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/render/render_world.hpp"
 
 namespace engine {
 class Engine;
@@ -21,6 +22,14 @@ struct InstanceData {
   float normal[9];  ///< inverse transpose of the model's upper 3x3, column major
   float color[4];
   float emission[4];
+};
+
+/// One drawn instance as the builder leaves it: the cached pose and the colour to draw it in (the
+/// renderer's or an outline's). A backend that uploads instances turns these into InstanceData;
+/// one that draws nothing never pays for it.
+struct InstanceRef {
+  std::uint32_t entry;  ///< into the render world's draw entries
+  const Color* color;
 };
 
 /// Consecutive instances drawn with one call: same mesh, texture and shading.
@@ -101,7 +110,11 @@ struct UiItem {
 struct FrameData {
   int width = 0;
   int height = 0;
-  std::vector<InstanceData> instances;
+  std::vector<InstanceRef> instances;
+  const RenderWorld* world = nullptr;  ///< whose entries the instances name
+
+  /// Writes the instanced vertex stream (count: instances.size()).
+  void ResolveInstances(InstanceData* out) const;
   std::vector<CameraFrame> cameras;
   std::vector<UiItem> ui;
   Color ambientSky, ambientEquator, ambientGround;
@@ -147,11 +160,12 @@ class FrameBuilder {
   struct OutlineItem {
     int key;
     std::uint32_t slot;
-    Color color;
+    const Color* color;  // the outline's
   };
   void BuildOutline(RenderWorld& world, const Camera& cam, const OutlineRenderer& setup, FrameData& out,
                     CameraFrame& cf);
   std::vector<std::uint32_t> visible_, sorted_;
+  std::vector<std::uint8_t> inside_;
   std::vector<Keyed> opaque_, transparent_;
   std::vector<int> binStart_, keySeen_, keyOrder_, keyCount_;
   std::vector<size_t> keyNext_;

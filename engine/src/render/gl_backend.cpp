@@ -128,6 +128,7 @@ class GlBackend final : public RenderBackend {
   std::array<GpuMesh, static_cast<size_t>(PrimitiveMesh::Count)> meshes_{};
   GLuint instanceVbo_ = 0;
   size_t instanceCapacity_ = 0;
+  std::vector<InstanceData> instanceStaging_;
   GLuint emptyVao_ = 0;
   GLuint uiVao_ = 0, uiVbo_ = 0;
   GLuint white_ = 0;
@@ -577,12 +578,14 @@ int GlBackend::Draw(const FrameData& f) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  size_t bytes = f.instances.size() * sizeof(InstanceData);
+  instanceStaging_.resize(f.instances.size());
+  f.ResolveInstances(instanceStaging_.data());
+  size_t bytes = instanceStaging_.size() * sizeof(InstanceData);
   if (bytes > instanceCapacity_) {
     instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
   }
-  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), f.instances.data());
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceStaging_.data());
 
   for (const CameraFrame& c : f.cameras) {
     glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);

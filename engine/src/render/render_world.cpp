@@ -103,12 +103,13 @@ void RenderWorld::AddInternal(MeshRenderer* r) {
   internal::DrawEntry e;
   e.renderer = r;
   e.transform = r->transform();
-  entries_.push_back(std::move(e));
-  centres_.emplace_back(0);
-  extents_.emplace_back(0);
+  entries_.push_back(e);
+  poses_.emplace_back();
+  for (auto& b : bounds_) b.push_back(0);
   const size_t i = entries_.size() - 1;
   RefreshPose(i);
   RefreshKey(i);
+  RefreshMaterialInternal(i);
 }
 
 void RenderWorld::RemoveInternal(MeshRenderer* r) {
@@ -117,14 +118,14 @@ void RenderWorld::RemoveInternal(MeshRenderer* r) {
     return;
   const size_t i = static_cast<size_t>(slot), last = entries_.size() - 1;
   if (i != last) {
-    entries_[i] = std::move(entries_[last]);
-    centres_[i] = centres_[last];
-    extents_[i] = extents_[last];
+    entries_[i] = entries_[last];
+    poses_[i] = poses_[last];
+    for (auto& b : bounds_) b[i] = b[last];
     entries_[i].renderer->drawSlotInternal = slot;
   }
   entries_.pop_back();
-  centres_.pop_back();
-  extents_.pop_back();
+  poses_.pop_back();
+  for (auto& b : bounds_) b.pop_back();
   r->drawSlotInternal = -1;
 }
 
@@ -132,34 +133,30 @@ void RenderWorld::RefreshPose(size_t i) {
   internal::DrawEntry& e = entries_[i];
   e.version = e.transform->versionInternal();
   const Mat4& m = e.transform->localToWorldMatrix();
-  std::memcpy(e.model, &m[0][0], sizeof(e.model));
+  internal::DrawPose& pose = poses_[i];
+  std::memcpy(pose.model, &m[0][0], sizeof(pose.model));
   // The normal matrix is the inverse transpose of the upper 3x3: worked out here, once per move.
   const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m)));
-  std::memcpy(e.normal, &n[0][0], sizeof(e.normal));
+  std::memcpy(pose.normal, &n[0][0], sizeof(pose.normal));
   const MeshData& mesh =
       GetPrimitiveMeshData(e.renderer->mesh == PrimitiveMesh::None ? PrimitiveMesh::Box : e.renderer->mesh);
   const Vec3 c = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
   const Vec3 h = (mesh.boundsMax - mesh.boundsMin) * 0.5f;
-  centres_[i] = Vec3(m * Vec4(c, 1));
-  Vec3 we(0);
-  for (int k = 0; k < 3; ++k) we[k] = std::abs(m[0][k]) * h.x + std::abs(m[1][k]) * h.y + std::abs(m[2][k]) * h.z;
-  extents_[i] = we;
+  const Vec3 wc = Vec3(m * Vec4(c, 1));
+  for (int k = 0; k < 3; ++k) {
+    bounds_[k][i] = wc[k];
+    bounds_[3 + k][i] = std::abs(m[0][k]) * h.x + std::abs(m[1][k]) * h.y + std::abs(m[2][k]) * h.z;
+  }
 }
 
 void RenderWorld::RefreshKey(size_t i) {
   internal::DrawEntry& e = entries_[i];
   const MeshRenderer* r = e.renderer;
-  const PrimitiveMesh oldMesh = e.mesh;
-  e.mesh = r->mesh;
-  e.unlit = r->material.unlit;
-  e.textureScale = r->material.textureScale;
-  e.texture = r->material.texture;
-  if (e.mesh != oldMesh) RefreshPose(i);  // the bounds are the mesh's
-  if (e.mesh == PrimitiveMesh::None) {
-    e.key = -1;
-    return;
-  }
-  e.key = KeyId({e.mesh, e.texture, e.unlit, e.textureScale});
+  const PrimitiveMesh oldMesh = e.key < 0 ? PrimitiveMesh::None : keys_[static_cast<size_t>(e.key)].mesh;
+  e.key = r->mesh == PrimitiveMesh::None
+              ? -1
+              : KeyId({r->mesh, r->material.texture, r->material.unlit, r->material.textureScale});
+  if (r->mesh != oldMesh) RefreshPose(i);  // the bounds are the mesh's
 }
 
 int RenderWorld::KeyId(const internal::BatchKeyData& k) {
@@ -172,14 +169,22 @@ int RenderWorld::KeyId(const internal::BatchKeyData& k) {
   return static_cast<int>(keys_.size() - 1);
 }
 
-void RenderWorld::RefreshInternal() {
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    internal::DrawEntry& e = entries_[i];
-    if (e.transform->versionInternal() != e.version) RefreshPose(i);
-    const Material& m = e.renderer->material;
-    if (e.renderer->mesh != e.mesh || m.unlit != e.unlit || m.textureScale != e.textureScale || m.texture != e.texture)
-      RefreshKey(i);
-  }
+void RenderWorld::RefreshPosesInternal() {
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].transform->versionInternal() != entries_[i].version) RefreshPose(i);
+}
+
+void RenderWorld::RefreshMaterialInternal(size_t i) {
+  internal::DrawEntry& e = entries_[i];
+  const MeshRenderer* r = e.renderer;
+  const Material& m = r->material;
+  // Against the key itself: the few keys stay in cache, the renderers are read once.
+  const bool same = e.key < 0 ? r->mesh == PrimitiveMesh::None : [&] {
+    const internal::BatchKeyData& k = keys_[static_cast<size_t>(e.key)];
+    return r->mesh == k.mesh && m.unlit == k.unlit && m.textureScale == k.textureScale && m.texture == k.texture;
+  }();
+  if (!same) RefreshKey(i);
+  e.blended = m.transparent || m.color.a < 0.999f;
 }
 
 // ---------------------------------------------------------------- cameras, lights, outlines

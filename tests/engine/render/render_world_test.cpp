@@ -133,9 +133,7 @@ TEST_F(WorldFixture, AMovedObjectsCachedPoseFollowsItsTransform) {
   MeshRenderer* r = Add({0, 0, 5});
   EXPECT_EQ(Drawn(), 1);
   RenderWorld& w = RenderWorld::Of(e);
-  auto entry = [&]() -> const internal::DrawEntry& {
-    return w.drawEntriesInternal()[static_cast<size_t>(r->drawSlotInternal)];
-  };
+  auto entry = [&]() -> const internal::DrawPose& { return w.poseInternal(static_cast<size_t>(r->drawSlotInternal)); };
   EXPECT_FLOAT_EQ(entry().model[14], 5);
 
   // Out of view by its own move, back in view by its parent's.
@@ -147,14 +145,14 @@ TEST_F(WorldFixture, AMovedObjectsCachedPoseFollowsItsTransform) {
   parent->transform()->SetPosition({0, 0, 10});
   EXPECT_EQ(Drawn(), 1);
   EXPECT_FLOAT_EQ(entry().model[14], 5);
-  EXPECT_FLOAT_EQ(w.centresInternal()[static_cast<size_t>(r->drawSlotInternal)].z, 5);
+  EXPECT_FLOAT_EQ(w.centreInternal(static_cast<size_t>(r->drawSlotInternal)).z, 5);
 
   // Scale changes the normal matrix (inverse transpose) and the bounds.
   r->transform()->SetLocalScale({2, 4, 1});
   e.Frame(1.0f / 60);
   EXPECT_FLOAT_EQ(entry().normal[0], 0.5f);
   EXPECT_FLOAT_EQ(entry().normal[4], 0.25f);
-  EXPECT_FLOAT_EQ(w.extentsInternal()[static_cast<size_t>(r->drawSlotInternal)].y, 2);
+  EXPECT_FLOAT_EQ(w.extentInternal(static_cast<size_t>(r->drawSlotInternal)).y, 2);
 
   // A material change of key splits the batch; a colour change does not.
   MeshRenderer* other = Add({1, 0, 5});

@@ -28,20 +28,19 @@ struct AmbientState {
 
 namespace internal {
 
-/// What the renderer remembers of one mesh renderer between frames. The pose part (model and
-/// normal matrices, world bounds) is worked out again only when the transform's version moves.
+/// What every frame reads of one mesh renderer: kept small, since frames walk all of them.
 struct DrawEntry {
   MeshRenderer* renderer = nullptr;
   Transform* transform = nullptr;
-  std::uint64_t version = ~std::uint64_t{0};
+  std::uint64_t version = ~std::uint64_t{0};  ///< the transform's when the pose was worked out
+  int key = -1;                               ///< batch key id (mesh, texture, shading), -1: nothing to draw
+  bool blended = false;                       ///< drawn in the transparent pass (this frame's material)
+};
+
+/// The cached pose of an entry, worked out again only when its transform's version moves.
+struct DrawPose {
   float model[16];
-  float normal[9];
-  int key = -1;  ///< batch key id (mesh, texture, shading), -1: nothing to draw
-  // The material part of the key as it was when `key` was found.
-  PrimitiveMesh mesh = PrimitiveMesh::None;
-  bool unlit = false;
-  Vec2 textureScale{1, 1};
-  std::string texture;
+  float normal[9];  ///< inverse transpose of the model's upper 3x3
 };
 
 /// A batch key: everything that needs a separate draw call.
@@ -70,9 +69,12 @@ class RenderWorld final : public EngineSystem {
 
   /// Enabled, active mesh renderers (any order).
   const std::vector<internal::DrawEntry>& drawEntriesInternal() const { return entries_; }
-  /// World bounds of each entry (centre, half size), refreshed with the pose.
-  const std::vector<Vec3>& centresInternal() const { return centres_; }
-  const std::vector<Vec3>& extentsInternal() const { return extents_; }
+  const internal::DrawPose& poseInternal(size_t i) const { return poses_[i]; }
+  /// World bounds of each entry, refreshed with the pose: centre and half size, one array per
+  /// axis (x, y, z of the centre, then of the half size), so culling runs over packed floats.
+  const std::vector<float>& boundsInternal(int axis) const { return bounds_[axis]; }
+  Vec3 centreInternal(size_t i) const { return {bounds_[0][i], bounds_[1][i], bounds_[2][i]}; }
+  Vec3 extentInternal(size_t i) const { return {bounds_[3][i], bounds_[4][i], bounds_[5][i]}; }
   /// Enabled, active cameras in draw order (ascending depth, ties in the engine's order).
   const std::vector<Camera*>& camerasInternal();
   const std::vector<Camera*>& camerasInEngineOrderInternal();
@@ -84,8 +86,10 @@ class RenderWorld final : public EngineSystem {
   size_t keyCountInternal() const { return keys_.size(); }
   const ComponentType* meshRendererTypeInternal() const { return meshRendererType_; }
 
-  /// Brings every entry's pose and batch key up to date (once per frame, before the cameras).
-  void RefreshInternal();
+  /// Brings every entry's pose (matrices, bounds) up to date: once per frame, before culling.
+  void RefreshPosesInternal();
+  /// Brings one entry's batch key and blending up to date with its material: for what is drawn.
+  void RefreshMaterialInternal(size_t index);
 
   void AddInternal(MeshRenderer* r);
   void RemoveInternal(MeshRenderer* r);
@@ -105,7 +109,8 @@ class RenderWorld final : public EngineSystem {
 
   Engine& engine_;
   std::vector<internal::DrawEntry> entries_;
-  std::vector<Vec3> centres_, extents_;
+  std::vector<internal::DrawPose> poses_;
+  std::vector<float> bounds_[6];
   std::vector<Camera*> cameras_;  // engine order
   std::vector<Camera*> drawOrder_;
   std::vector<Light*> lights_;
