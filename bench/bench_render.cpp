@@ -32,12 +32,16 @@ void AddBoxes(Engine& e, int count) {
   }
 }
 
+// The argument is the render scale in percent: the 3D view's share of the screen's resolution.
 void BM_DemoRoomWith3000Boxes(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   Log::SetMinimumLevel(LogLevel::Warning);
   EngineConfig cfg;  // 1248 x 2688
   Engine e(cfg);
-  RenderSystem* rs = RenderSystem::Install(e, {RenderBackendKind::Gl});
+  RenderOptions ro;
+  ro.kind = RenderBackendKind::Gl;
+  ro.renderScale = static_cast<float>(state.range(0)) / 100;
+  RenderSystem* rs = RenderSystem::Install(e, ro);
   if (!rs->isGl()) {
     state.SkipWithError("no GL");
     return;
@@ -48,10 +52,9 @@ void BM_DemoRoomWith3000Boxes(benchmark::State& state) {
   }
   AddBoxes(e, 3000);
   e.Frame(1.0f / 60);  // warm-up: textures, glyphs, buffers
-  Image img;
   for (auto _ : state) {
     e.Frame(1.0f / 60);
-    rs->ReadPixels(img);  // wait for the frame to be finished, as presenting would
+    rs->Finish();  // the frame drawn to the end, as presenting would wait for it
   }
   const RenderStats& s = rs->lastStats();
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -59,7 +62,16 @@ void BM_DemoRoomWith3000Boxes(benchmark::State& state) {
   state.counters["instances"] = s.meshInstances;
   if (s.drawCalls >= 50) state.SkipWithError("draw calls over budget (50)");
 }
-BENCHMARK(BM_DemoRoomWith3000Boxes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_DemoRoomWith3000Boxes)
+    ->Arg(100)
+    ->Arg(85)
+    ->Arg(75)
+    ->Arg(67)
+    ->Arg(50)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()  // llvmpipe draws on threads of its own
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 void BM_BuildFrameOnly3000Boxes(benchmark::State& state) {
   // The CPU side alone (scene walk, batching, instance data) through the null backend.

@@ -37,6 +37,7 @@ struct Options {
   std::string screenshot;  // write frame N of --frames N here (offscreen GL)
   std::string scene;       // first scene instead of Main
   int windowHeight = 0;
+  float renderScale = -1;      // < 0: the engine's default for a window, the exact frame for --screenshot
   int autoplay = 0;            // levels the bot plays (headless)
   int autoplayFinds = -1;      // the bot quits after this many finds
   float autoplaySeconds = -1;  // the bot quits after this much play
@@ -63,6 +64,8 @@ void PrintHelp() {
       "                        failing-loads (every load ends in a network error), failing-displays\n"
       "                        (adverts load but never display), slow (loads take 6-12 s); with the\n"
       "                        same --seed a headless run gets the same adverts\n"
+      "  --render-scale S      the 3D view's share of the screen's resolution, 0.25 to 1; the UI stays\n"
+      "                        sharp (default: 0.75 in a window, 1 for --screenshot)\n"
 #ifdef PEEKABOO_HAS_GAME
       "  --autoplay N          headless: a bot plays N levels with taps and drags, exit 0 when all are won\n"
       "  --autoplay-finds K    headless: the bot quits after finding K kids (an interrupted level)\n"
@@ -124,6 +127,8 @@ bool Parse(int argc, char** argv, Options& o) {
         o.adsProfile = *p;
       } else if (a == "--window-height") {
         o.windowHeight = static_cast<int>(cli::WholeNumber(a, next("--window-height"), 1, 100000));
+      } else if (a == "--render-scale") {
+        o.renderScale = cli::Number(a, next("--render-scale"), engine::kMinRenderScale, 1);
 #ifdef PEEKABOO_HAS_GAME
       } else if (a == "--autoplay") {
         o.autoplay = static_cast<int>(cli::WholeNumber(a, next("--autoplay"), 1, 1 << 20));
@@ -202,6 +207,7 @@ int main(int argc, char** argv) {
     ao.windowHeight = o.windowHeight;
     ao.windowWidth = o.windowHeight > 0 ? o.windowHeight * e.screenWidth() / e.screenHeight() : 0;
     ao.maxFrames = o.frames;
+    ao.renderScale = o.renderScale;
     if (o.frameTimeSet) ao.fixedFrameTime = o.frameTime;
     if (!app.Open(ao)) {
       std::fprintf(stderr, "peekaboo: no window could be opened; running headless\n");
@@ -217,6 +223,7 @@ int main(int argc, char** argv) {
     engine::AudioSystem::Install(e, engine::AudioBackendKind::Null);
     engine::RenderOptions ro;
     ro.kind = shot ? engine::RenderBackendKind::Gl : engine::RenderBackendKind::Null;
+    if (o.renderScale >= 0) ro.renderScale = o.renderScale;
     engine::RenderSystem::Install(e, ro);
   }
   engine::sdk::MediationSdk::Of(e).SetProfile(o.adsProfile);

@@ -82,6 +82,7 @@ bool Application::Open(const AppOptions& options) {
   ro.kind = RenderBackendKind::Gl;
   ro.window = window_;
   ro.vsync = options.vsync;
+  ro.renderScale = options.renderScale < 0 ? kDefaultRenderScale : options.renderScale;
   RenderSystem* rs = RenderSystem::Install(engine_, ro);
   if (!rs->isGl()) {
     Log::Error("[Platform] the window has no GL");

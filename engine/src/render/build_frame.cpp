@@ -305,12 +305,8 @@ void FrameBuilder::BuildOutline(RenderWorld& world, const Camera& cam, const Out
     }
   }
   if (cf.outlineHidden.empty() && cf.outlineOverlay.empty()) cf.hasOutline = false;
-  // The passes only touch the outlined objects' screen bounds plus the glow's reach
-  // (quarter-resolution texels, four per pixel).
-  float reach = 2;
-  for (int i = 0; i < cf.outline.blurIterations; ++i)
-    reach += cf.outline.blurMinSpread + cf.outline.blurSpread * static_cast<float>(i) + 1.5f;
-  const float margin = 4 * reach + 8;
+  // The passes only touch the outlined objects' screen bounds plus the glow's reach.
+  const float margin = OutlineMargin(cf.outline);
   const Vec4 view = cf.pixelRect;
   if (wholeView) {
     cf.outlineRect = view;

@@ -58,6 +58,14 @@ struct OutlineSetup {
   float blurIntensity = 0.4f;
 };
 
+/// Pixels the outline passes reach past the outlined objects' screen bounds: the glow's spread in
+/// quarter-resolution texels (four pixels each of the buffer they are drawn in) and a little more.
+inline float OutlineMargin(const OutlineSetup& o) {
+  float reach = 2;
+  for (int i = 0; i < o.blurIterations; ++i) reach += o.blurMinSpread + o.blurSpread * static_cast<float>(i) + 1.5f;
+  return 4 * reach + 8;
+}
+
 struct CameraFrame {
   Mat4 view{1};
   Mat4 proj{1};
@@ -188,6 +196,7 @@ class RenderBackend {
   virtual int Draw(const internal::FrameData& frame) = 0;
   virtual bool ReadPixels(Image& out) = 0;
   virtual void Present() {}
+  virtual void Finish() {}  ///< returns once the last frame is drawn
   virtual void SetDrawableSize(int, int) {}
 };
 

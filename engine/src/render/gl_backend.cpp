@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -83,6 +84,10 @@ class GlBackend final : public RenderBackend {
   int Draw(const FrameData& f) override;
   bool ReadPixels(Image& out) override;
   void Present() override;
+  void Finish() override {
+    MakeCurrent();
+    glFinish();
+  }
   void SetDrawableSize(int w, int h) override {
     drawableW_ = w;
     drawableH_ = h;
@@ -93,13 +98,14 @@ class GlBackend final : public RenderBackend {
   void MakeCurrent() {
     if (window_ && context_) SDL_GL_MakeCurrent(window_, context_);
   }
-  void EnsureTargets(int w, int h);
+  void EnsureTargets(int w, int h, int viewW, int viewH);
   void MakeTarget(Target& t, int w, int h, GLuint depth);
   void FreeTarget(Target& t);
   const CachedTexture* Texture(const std::string& path);
   void DrawBatches(const std::vector<Batch>& batches, GLuint program, int& calls);
   void SetLights(const FrameData& f, const CameraFrame& c);
-  void DrawOutline(const CameraFrame& c, int& calls);
+  /// `rect` and `touched`: the camera's viewport and the part the passes touch, in view pixels.
+  void DrawOutline(const CameraFrame& c, Vec4 rect, Vec4 touched, int& calls);
   void DrawUi(const FrameData& f, int& calls);
   void Fullscreen(int& calls) {
     glBindVertexArray(emptyVao_);
@@ -133,7 +139,11 @@ class GlBackend final : public RenderBackend {
   GLuint uiVao_ = 0, uiVbo_ = 0;
   GLuint white_ = 0;
   GLuint depth_ = 0;
-  Target scene_, mask_, blurA_, blurB_;
+  // The screen gets the UI at full resolution; the 3D view is drawn into `view_` at the render
+  // scale and scaled up into it, or straight into the screen at scale 1.
+  Target screen_, view_, mask_, blurA_, blurB_;
+  bool viewIsScreen_ = true;
+  Target& View() { return viewIsScreen_ ? screen_ : view_; }
   std::unordered_map<std::string, CachedTexture> textures_;
   std::unique_ptr<GlyphPage> text_;
   long frame_ = 0;
@@ -281,7 +291,8 @@ void GlBackend::Destroy() {
       if (m.ebo) glDeleteBuffers(1, &m.ebo);
     }
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
-    FreeTarget(scene_);
+    FreeTarget(screen_);
+    FreeTarget(view_);
     FreeTarget(mask_);
     FreeTarget(blurA_);
     FreeTarget(blurB_);
@@ -331,18 +342,25 @@ void GlBackend::FreeTarget(Target& t) {
   t = Target();
 }
 
-void GlBackend::EnsureTargets(int w, int h) {
-  if (scene_.w == w && scene_.h == h && scene_.fbo) return;
+void GlBackend::EnsureTargets(int w, int h, int vw, int vh) {
+  const bool same = vw == w && vh == h;
+  if (screen_.w == w && screen_.h == h && screen_.fbo && viewIsScreen_ == same && View().w == vw && View().h == vh)
+    return;
+  viewIsScreen_ = same;
   if (depth_) glDeleteTextures(1, &depth_);
   glGenTextures(1, &depth_);
   glBindTexture(GL_TEXTURE_2D, depth_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, vw, vh, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  MakeTarget(scene_, w, h, depth_);
-  MakeTarget(mask_, w, h, depth_);
-  // The outline glow is blurred at a quarter of the resolution: cheap and wide enough.
-  int bw = std::max(1, w / 4), bh = std::max(1, h / 4);
+  MakeTarget(screen_, w, h, same ? depth_ : 0);
+  if (same)
+    FreeTarget(view_);
+  else
+    MakeTarget(view_, vw, vh, depth_);
+  MakeTarget(mask_, vw, vh, depth_);
+  // The outline glow is blurred at a quarter of the view's resolution: cheap and wide enough.
+  int bw = std::max(1, vw / 4), bh = std::max(1, vh / 4);
   MakeTarget(blurA_, bw, bh, 0);
   MakeTarget(blurB_, bw, bh, 0);
 }
@@ -427,9 +445,9 @@ void GlBackend::SetLights(const FrameData& f, const CameraFrame& c) {
   }
 }
 
-void GlBackend::DrawOutline(const CameraFrame& c, int& calls) {
+void GlBackend::DrawOutline(const CameraFrame& c, Vec4 rect, Vec4 touched, int& calls) {
   const Mat4 vp = c.proj * c.view;
-  const Vec4 r = c.outlineRect;
+  const Vec4 r = touched;
   auto scissor = [](Vec4 rect, float div, int pad) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(static_cast<GLint>(rect.x / div) - pad, static_cast<GLint>(rect.y / div) - pad,
@@ -438,8 +456,8 @@ void GlBackend::DrawOutline(const CameraFrame& c, int& calls) {
   // 1. Silhouettes in their outline colours: depth-tested ones against the scene's depth, overlay
   //    ones over everything. The mask is cleared a little wider than it is read.
   glBindFramebuffer(GL_FRAMEBUFFER, mask_.fbo);
-  glViewport(static_cast<GLint>(c.pixelRect.x), static_cast<GLint>(c.pixelRect.y), static_cast<GLsizei>(c.pixelRect.z),
-             static_cast<GLsizei>(c.pixelRect.w));
+  glViewport(static_cast<GLint>(rect.x), static_cast<GLint>(rect.y), static_cast<GLsizei>(rect.z),
+             static_cast<GLsizei>(rect.w));
   scissor(r, 1, 8);
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -486,9 +504,10 @@ void GlBackend::DrawOutline(const CameraFrame& c, int& calls) {
   }
 
   // 3. Glow outside the silhouettes, a faint fill inside, over the camera's picture.
-  glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
-  glViewport(static_cast<GLint>(c.pixelRect.x), static_cast<GLint>(c.pixelRect.y), static_cast<GLsizei>(c.pixelRect.z),
-             static_cast<GLsizei>(c.pixelRect.w));
+  const Target& view = View();
+  glBindFramebuffer(GL_FRAMEBUFFER, view.fbo);
+  glViewport(static_cast<GLint>(rect.x), static_cast<GLint>(rect.y), static_cast<GLsizei>(rect.z),
+             static_cast<GLsizei>(rect.w));
   scissor(r, 1, 0);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -500,9 +519,8 @@ void GlBackend::DrawOutline(const CameraFrame& c, int& calls) {
   glUniform1i(U(compositeProgram_, "uMask"), 0);
   glUniform1i(U(compositeProgram_, "uGlow"), 1);
   glUniform1f(U(compositeProgram_, "uFillAlpha"), c.outline.fillAlpha);
-  glUniform4f(U(compositeProgram_, "uRect"), c.pixelRect.x / static_cast<float>(scene_.w),
-              c.pixelRect.y / static_cast<float>(scene_.h), c.pixelRect.z / static_cast<float>(scene_.w),
-              c.pixelRect.w / static_cast<float>(scene_.h));
+  glUniform4f(U(compositeProgram_, "uRect"), rect.x / static_cast<float>(view.w), rect.y / static_cast<float>(view.h),
+              rect.z / static_cast<float>(view.w), rect.w / static_cast<float>(view.h));
   Fullscreen(calls);
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_BLEND);
@@ -511,14 +529,14 @@ void GlBackend::DrawOutline(const CameraFrame& c, int& calls) {
 
 void GlBackend::DrawUi(const FrameData& f, int& calls) {
   if (f.ui.empty()) return;
-  glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
-  glViewport(0, 0, scene_.w, scene_.h);
+  glBindFramebuffer(GL_FRAMEBUFFER, screen_.fbo);
+  glViewport(0, 0, screen_.w, screen_.h);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(uiProgram_);
-  glUniform2f(U(uiProgram_, "uScreen"), static_cast<float>(scene_.w), static_cast<float>(scene_.h));
+  glUniform2f(U(uiProgram_, "uScreen"), static_cast<float>(screen_.w), static_cast<float>(screen_.h));
   glUniform1i(U(uiProgram_, "uTex"), 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(uiVao_);
@@ -569,9 +587,16 @@ int GlBackend::Draw(const FrameData& f) {
   MakeCurrent();
   ++frame_;
   int calls = 0;
-  EnsureTargets(std::max(1, f.width), std::max(1, f.height));
-  glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
-  glViewport(0, 0, scene_.w, scene_.h);
+  const int w = std::max(1, f.width), h = std::max(1, f.height);
+  const float scale = std::clamp(f.viewScale, kMinRenderScale, 1.0f);
+  EnsureTargets(w, h, std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale))),
+                std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale))));
+  Target& view = View();
+  const float sx = static_cast<float>(view.w) / static_cast<float>(w);
+  const float sy = static_cast<float>(view.h) / static_cast<float>(h);
+  auto toView = [&](Vec4 r) { return Vec4(r.x * sx, r.y * sy, r.z * sx, r.w * sy); };
+  glBindFramebuffer(GL_FRAMEBUFFER, view.fbo);
+  glViewport(0, 0, view.w, view.h);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
@@ -588,13 +613,14 @@ int GlBackend::Draw(const FrameData& f) {
   if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceStaging_.data());
 
   for (const CameraFrame& c : f.cameras) {
-    glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
-    GLint x = static_cast<GLint>(c.pixelRect.x), y = static_cast<GLint>(c.pixelRect.y);
-    GLsizei w = static_cast<GLsizei>(c.pixelRect.z), h = static_cast<GLsizei>(c.pixelRect.w);
-    if (w <= 0 || h <= 0) continue;
-    glViewport(x, y, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, view.fbo);
+    const Vec4 rect = toView(c.pixelRect);
+    GLint x = static_cast<GLint>(rect.x), y = static_cast<GLint>(rect.y);
+    GLsizei cw = static_cast<GLsizei>(rect.z), ch = static_cast<GLsizei>(rect.w);
+    if (cw <= 0 || ch <= 0) continue;
+    glViewport(x, y, cw, ch);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(x, y, w, h);
+    glScissor(x, y, cw, ch);
     if (c.clear == CameraClear::SolidColor) {
       glClearColor(c.background.r, c.background.g, c.background.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -627,10 +653,26 @@ int GlBackend::Draw(const FrameData& f) {
     }
     if (c.hasOutline) {
       glEnable(GL_CULL_FACE);
-      DrawOutline(c, calls);
+      // The glow's reach is in the view's own pixels: only the bounds scale.
+      Vec4 touched = c.outlineRect;
+      if (sx < 1 || sy < 1) {
+        const float grow = OutlineMargin(c.outline);
+        touched = toView(touched);
+        touched = Vec4(touched.x - grow * (1 - sx), touched.y - grow * (1 - sy), touched.z + 2 * grow * (1 - sx),
+                       touched.w + 2 * grow * (1 - sy));
+        touched = glm::max(touched, Vec4(0));
+      }
+      DrawOutline(c, rect, touched, calls);
     }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+  }
+  if (!viewIsScreen_) {
+    // The view scaled up to the screen; the UI then goes on top at full resolution.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, view_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen_.fbo);
+    glBlitFramebuffer(0, 0, view_.w, view_.h, 0, 0, screen_.w, screen_.h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    ++calls;
   }
   DrawUi(f, calls);
 
@@ -640,11 +682,11 @@ int GlBackend::Draw(const FrameData& f) {
 }
 
 bool GlBackend::ReadPixels(Image& out) {
-  if (!drawnOnce_ || !scene_.fbo) return false;
+  if (!drawnOnce_ || !screen_.fbo) return false;
   MakeCurrent();
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
-  out.width = scene_.w;
-  out.height = scene_.h;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_.fbo);
+  out.width = screen_.w;
+  out.height = screen_.h;
   std::vector<std::uint8_t> px(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
@@ -658,7 +700,7 @@ bool GlBackend::ReadPixels(Image& out) {
 }
 
 void GlBackend::Present() {
-  if (ownWindow_ || !window_ || !scene_.fbo) return;
+  if (ownWindow_ || !window_ || !screen_.fbo) return;
   MakeCurrent();
   int dw = drawableW_, dh = drawableH_;
   if (dw <= 0 || dh <= 0) SDL_GL_GetDrawableSize(window_, &dw, &dh);
@@ -668,12 +710,12 @@ void GlBackend::Present() {
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   // Letterbox: the whole frame, aspect kept, centred.
-  float s = std::min(static_cast<float>(dw) / static_cast<float>(scene_.w),
-                     static_cast<float>(dh) / static_cast<float>(scene_.h));
-  int w = static_cast<int>(static_cast<float>(scene_.w) * s), h = static_cast<int>(static_cast<float>(scene_.h) * s);
+  float s = std::min(static_cast<float>(dw) / static_cast<float>(screen_.w),
+                     static_cast<float>(dh) / static_cast<float>(screen_.h));
+  int w = static_cast<int>(static_cast<float>(screen_.w) * s), h = static_cast<int>(static_cast<float>(screen_.h) * s);
   int x = (dw - w) / 2, y = (dh - h) / 2;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
-  glBlitFramebuffer(0, 0, scene_.w, scene_.h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_.fbo);
+  glBlitFramebuffer(0, 0, screen_.w, screen_.h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   SDL_GL_SwapWindow(window_);
 }

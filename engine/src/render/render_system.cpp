@@ -26,6 +26,7 @@ class NullBackend final : public RenderBackend {
       if (c.hasOutline)
         calls += static_cast<int>(c.outlineHidden.size() + c.outlineOverlay.size()) + 2 + c.outline.blurIterations;
     }
+    if (f.viewScale < 1) ++calls;  // the view scaled up to the screen
     // UI: one call per run of elements sharing a picture (texts share their font's glyph page).
     const internal::UiItem* last = nullptr;
     for (const auto& q : f.ui) {
@@ -108,6 +109,9 @@ bool RenderSystem::SaveScreenshot(const std::string& path) {
 
 void RenderSystem::Present() {
   backend_->Present();
+}
+void RenderSystem::Finish() {
+  backend_->Finish();
 }
 void RenderSystem::SetDrawableSize(int w, int h) {
   backend_->SetDrawableSize(w, h);

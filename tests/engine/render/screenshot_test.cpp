@@ -308,3 +308,83 @@ TEST_F(RenderFixture, TextsScaleWithTheirTransform) {
 }
 
 }  // namespace
+
+namespace {
+
+// Columns where a row of the picture is neither of two colours: the blurred steps of an edge.
+int MixedColumns(const Image& img, int y, const Color& a, const Color& b) {
+  int mixed = 0;
+  for (int x = 0; x < img.width; ++x) {
+    const Color c = img.AtScreen(x, y);
+    auto near = [&](const Color& k) {
+      return std::abs(c.r - k.r) < 0.02f && std::abs(c.g - k.g) < 0.02f && std::abs(c.b - k.b) < 0.02f;
+    };
+    if (!near(a) && !near(b)) ++mixed;
+  }
+  return mixed;
+}
+
+TEST_F(RenderFixture, RenderScaleDrawsTheViewSmallerAndTheUiSharp) {
+  ASSERT_TRUE(rs->isGl());
+  // A red box's edge in the 3D view and a green UI bar's edge over it.
+  cam->backgroundColor = {0, 0, 1, 1};
+  MeshRenderer* box = Box("Red", {0.45f, 0, 5}, {1, 8, 1}, {1, 0, 0, 1});
+  box->material.unlit = true;
+  GameObject* canvasGo = e.CreateObject("Canvas");
+  canvasGo->AddComponent<ui::Canvas>();
+  GameObject* bar = e.CreateObject("Bar", canvasGo->transform());
+  auto* rt = bar->AddComponent<ui::RectTransform>();
+  rt->SetAnchors({0, 0.5f}, {0, 0.5f});
+  rt->SetPivot({0, 0.5f});
+  rt->SetSizeDelta({613, 200});
+  rt->SetAnchoredPosition({0, -800});
+  bar->AddComponent<ui::Image>()->color = {0, 1, 0, 1};
+  const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1}, green{0, 1, 0, 1};
+
+  const int viewRow = 200;
+  Image full = Shot();
+  const int uiRow = int(rt->screenRect().center().y);
+  rs->SetRenderScale(0.4f);
+  EXPECT_FLOAT_EQ(rs->renderScale(), 0.4f);
+  Image scaled = Shot();
+  ASSERT_EQ(scaled.width, 160) << "the picture keeps the screen's size";
+  ASSERT_EQ(scaled.height, 320);
+
+  // The box is where it was; its edge comes out of the scaling up soft, while the UI's edge stays
+  // as sharp as at full scale.
+  Vec3 c = cam->WorldToScreenPoint({0.45f, 0, 5});
+  ExpectNear(scaled.AtScreen(int(c.x), viewRow), red, 0.05f, "box at scale 0.4");
+  ExpectNear(scaled.AtScreen(5, viewRow), blue, 0.05f, "background at scale 0.4");
+  EXPECT_EQ(MixedColumns(full, viewRow, red, blue), 0) << "a hard edge at full scale";
+  EXPECT_GT(MixedColumns(scaled, viewRow, red, blue), 0) << "the view was drawn smaller";
+  const float barEnd = rt->screenRect().max.x;
+  int soft = 0;
+  for (int x = 0; x + 0.5f < barEnd; ++x) {
+    const Color px = scaled.AtScreen(x, uiRow);
+    if (px.g < 0.98f || px.r > 0.02f || px.b > 0.02f) ++soft;
+  }
+  EXPECT_EQ(soft, 0) << "the UI is drawn at full resolution, its edge as sharp as before";
+
+  // Outlines follow the view's scale: the glow still rims the box.
+  cam->gameObject()->AddComponent<OutlineRenderer>();
+  box->gameObject()->AddComponent<Outline>()->ConstantOn(green);
+  const int rimX = int(cam->WorldToScreenPoint({0.95f, 0, 5}).x) + 3;
+  Color rim = Shot().AtScreen(rimX, viewRow);
+  EXPECT_GT(rim.g, 0.1f) << "glow beside the box: " << rim.r << "," << rim.g << "," << rim.b;
+
+  // Out-of-range scales are clamped, and the null backend counts the scaling-up pass.
+  rs->SetRenderScale(5);
+  EXPECT_FLOAT_EQ(rs->renderScale(), 1);
+  rs->SetRenderScale(0);
+  EXPECT_FLOAT_EQ(rs->renderScale(), kMinRenderScale);
+  Engine other;
+  other.CreateScene("S");
+  RenderOptions ro;
+  ro.renderScale = 0.5f;
+  RenderSystem* nul = RenderSystem::Install(other, ro);
+  other.CreateObject("Cam")->AddComponent<Camera>();
+  other.Frame(1.0f / 60);
+  EXPECT_EQ(nul->lastStats().drawCalls, 1) << "no mesh: only the scaling up";
+}
+
+}  // namespace

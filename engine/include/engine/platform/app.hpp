@@ -15,6 +15,7 @@ struct AppOptions {
   bool vsync = true;
   int maxFrames = -1;        ///< stop after this many frames (-1: until quit)
   float fixedFrameTime = 0;  ///< > 0: every frame counts this long (deterministic), else the real clock
+  float renderScale = -1;    ///< the 3D view's share of the screen's resolution; < 0: kDefaultRenderScale
 };
 
 /// The desktop front-end's window and frame loop: a resizable portrait SDL window with a GL context,

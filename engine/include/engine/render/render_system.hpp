@@ -31,12 +31,17 @@ struct RenderOptions {
   SDL_Window* window = nullptr;
   bool vsync = true;
   /// The 3D view's internal resolution as a share of the screen's; the UI is always drawn at full
-  /// resolution over the view scaled up. See kDefaultRenderScale.
+  /// resolution over the view scaled up. 1 here: pictures and tests get the exact frame; the
+  /// window of play takes kDefaultRenderScale.
   float renderScale = 1;
 };
 
 /// Smallest render scale taken (below it the view is too coarse to find anything in).
 constexpr float kMinRenderScale = 0.25f;
+/// Render scale of play in a window. Software GL at the portrait reference size is bound by filling
+/// pixels; three quarters of the resolution costs about a quarter less per frame and still looks
+/// sharp on a phone, while a half makes edges visibly soft.
+constexpr float kDefaultRenderScale = 0.75f;
 
 class RenderBackend;
 
@@ -69,6 +74,8 @@ class RenderSystem : public EngineSystem {
   bool SaveScreenshot(const std::string& path);
   /// Shows the last frame in the window (letterboxed, aspect kept) and swaps.
   void Present();
+  /// Waits until the GPU has finished the last frame (benchmarks; no-op with the null backend).
+  void Finish();
   /// Window size changed (platform): the offscreen target keeps the engine's screen size.
   void SetDrawableSize(int width, int height);
 
