@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors under AddressSanitizer + UndefinedBehaviorSanitizer and
-# runs every test. Usage: scripts/test.sh [build-dir]
+# Builds everything with warnings as errors under AddressSanitizer + UndefinedBehaviorSanitizer,
+# and the browser build, and runs every test (the browser build's in headless Chromium).
+# Usage: scripts/test.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 BUILD=${1:-build-ci}
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEEKABOO_WERROR=ON -DPEEKABOO_SANITIZE=ON
+# The browser build first: ctest plays it in headless Chromium (the web_autoplay test).
+bash scripts/web.sh "$BUILD-web"
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEEKABOO_WERROR=ON -DPEEKABOO_SANITIZE=ON \
+  -DPEEKABOO_WEB_DIR="$PWD/$BUILD-web/web"
 cmake --build "$BUILD" -j "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -77,26 +77,48 @@ class Bot {
                [this](const std::string& line) { Say(line); }, [this] { Progress(); }}) {}
 
   bool Run() {
-    lastProgress_ = e_.clock().time;
-    lastRealProgress_ = e_.clock().unscaledTime;
-    for (long frame = 0; o_.maxFrames < 0 || frame < o_.maxFrames; ++frame) {
-      if (e_.quitRequested()) return Fail("the game quit");
-      Observe();
-      if (done_) {
+    for (;;) {
+      const Stepper::Status s = Step();
+      if (s == Stepper::Status::Failed) return false;
+      if (s == Stepper::Status::Won) {
         e_.Frame(o_.frameTime);  // the save of the last change lands at the end of a frame
         if (o_.settle) Settle();
         return true;
       }
-      if (e_.clock().time - lastProgress_ > o_.stuckSeconds) return Fail("stuck: " + Situation());
-      // Game time stands still under an advert; do not wait for one forever either.
-      if (e_.clock().unscaledTime - lastRealProgress_ > 10 * o_.stuckSeconds)
-        return Fail("stuck (real time): " + Situation());
-      Act();
-      if (!tour_.failure().empty()) return Fail(tour_.failure());
       e_.Frame(o_.frameTime);
       if (watchdog_.Stalled(e_)) return Fail("watchdog: game time stopped: " + Situation());
     }
-    return Fail("out of frames: " + Situation());
+  }
+
+  Stepper::Status result() const { return result_; }
+  /// Lifts the finger and any tap in progress (the game goes on without the bot).
+  void LetGo() {
+    ReleaseFinger();
+    if (tapPending_) {
+      in_.Up(kTap, tapUpAt_);
+      tapPending_ = false;
+    }
+  }
+
+  /// Run's loop body without the frame: looks at the last frame and acts for the next one.
+  Stepper::Status Step() {
+    if (result_ != Stepper::Status::Playing) return result_;
+    if (steps_ == 0) {
+      lastProgress_ = e_.clock().time;
+      lastRealProgress_ = e_.clock().unscaledTime;
+    }
+    if (o_.maxFrames >= 0 && steps_ >= o_.maxFrames) return Finish(Fail("out of frames: " + Situation()));
+    ++steps_;
+    if (e_.quitRequested()) return Finish(Fail("the game quit"));
+    Observe();
+    if (done_) return Finish(true);
+    if (e_.clock().time - lastProgress_ > o_.stuckSeconds) return Finish(Fail("stuck: " + Situation()));
+    // Game time stands still under an advert; do not wait for one forever either.
+    if (e_.clock().unscaledTime - lastRealProgress_ > 10 * o_.stuckSeconds)
+      return Finish(Fail("stuck (real time): " + Situation()));
+    Act();
+    if (!tour_.failure().empty()) return Finish(Fail(tour_.failure()));
+    return Stepper::Status::Playing;
   }
 
  private:
@@ -127,6 +149,7 @@ class Bot {
   }
 
   // ---------------------------------------------------------------- reporting
+  Stepper::Status Finish(bool won) { return result_ = won ? Stepper::Status::Won : Stepper::Status::Failed; }
   void Say(const std::string& line) {
     std::printf("[bot] t=%.2f %s\n", e_.clock().time, line.c_str());
     std::fflush(stdout);
@@ -572,12 +595,28 @@ class Bot {
   double advertGameTime_ = 0;
   int settingsStep_ = 0;  // 0 not yet, 1-2 music toggles, 3 close, 4 done
   int skipsDone_ = 0;
+  long steps_ = 0;
+  Stepper::Status result_ = Stepper::Status::Playing;
 };
 
 }  // namespace
 
 bool Run(engine::Engine& engine, const Options& options) {
   return Bot(engine, options).Run();
+}
+
+struct Stepper::Impl {
+  Bot bot;
+};
+
+Stepper::Stepper(engine::Engine& engine, const Options& options)
+    : impl_(std::make_unique<Impl>(Impl{Bot(engine, options)})) {}
+Stepper::~Stepper() = default;
+Stepper::Status Stepper::Step() {
+  const bool playing = impl_->bot.result() == Status::Playing;
+  const Status s = impl_->bot.Step();
+  if (playing && s != Status::Playing) impl_->bot.LetGo();
+  return s;
 }
 
 }  // namespace bot

@@ -3,6 +3,7 @@
 // steers through each house by the walking graph stored in its map scene.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 namespace engine {
 class Engine;
@@ -28,5 +29,21 @@ struct Options {
 /// Runs frames until the asked levels are won (or the finds made, or the play time spent). One line
 /// per event on stdout; on failure the last line says why. True on success.
 bool Run(engine::Engine& engine, const Options& options);
+
+/// The same bot driven by a frame loop it does not own (the browser's animation frames): Step before
+/// each of the loop's frames. It prints the same lines as Run; once it has won it lets go of the
+/// screen and the game plays on untouched (no settling: the loop keeps drawing).
+class Stepper {
+ public:
+  enum class Status { Playing, Won, Failed };
+  Stepper(engine::Engine& engine, const Options& options);
+  ~Stepper();
+  /// Looks at the last frame and acts for the next one; Won or Failed stay once reached.
+  Status Step();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace bot

@@ -22,6 +22,9 @@
 
 namespace engine {
 namespace fs = std::filesystem;
+namespace {
+void (*gOnSaved)(const std::string& path) = nullptr;
+}  // namespace
 
 namespace {
 
@@ -473,7 +476,12 @@ bool PrefStore::Save() {
   dirty_ = false;
   saveFailing_ = false;
   saveError_.clear();
+  if (gOnSaved) gOnSaved(path_);
   return true;
+}
+
+void PrefStore::SetOnSavedInternal(void (*hook)(const std::string& path)) {
+  gOnSaved = hook;
 }
 
 bool PrefStore::WriteFile(const std::string& text) {

@@ -1,9 +1,13 @@
 #include "engine/audio/audio_clip.hpp"
 
+#ifndef __EMSCRIPTEN__
 #include <SDL.h>
+#endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -38,6 +42,68 @@ PcmBuffer Resample(const PcmBuffer& src, double step) {
   return out;
 }
 
+#ifdef __EMSCRIPTEN__
+std::uint32_t Le(const unsigned char* p, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+// The browser build has no SDL: reads PCM WAV files of 8, 16, 24 or 32-bit integer or 32-bit float
+// samples, any channel count (the first two are kept, mono is doubled), into the mixing format.
+bool DecodeWav(const std::vector<unsigned char>& b, PcmBuffer& out, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "not a readable WAV file: " + why;
+    return false;
+  };
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+    return fail("no RIFF/WAVE header");
+  int format = 0, channels = 0, rate = 0, bits = 0;
+  const unsigned char* data = nullptr;
+  size_t dataBytes = 0;
+  for (size_t at = 12; at + 8 <= b.size();) {
+    const std::uint32_t size = Le(&b[at + 4], 4);
+    const size_t body = at + 8, avail = std::min<size_t>(size, b.size() - body);
+    if (std::memcmp(&b[at], "fmt ", 4) == 0 && avail >= 16) {
+      format = static_cast<int>(Le(&b[body], 2));
+      channels = static_cast<int>(Le(&b[body + 2], 2));
+      rate = static_cast<int>(Le(&b[body + 4], 4));
+      bits = static_cast<int>(Le(&b[body + 14], 2));
+      if (format == 0xFFFE && avail >= 26) format = static_cast<int>(Le(&b[body + 24], 2));  // extensible
+    } else if (std::memcmp(&b[at], "data", 4) == 0) {
+      data = &b[body];
+      dataBytes = avail;
+    }
+    at = body + size + (size & 1);
+  }
+  if (!data || channels <= 0 || rate <= 0) return fail("no fmt or data chunk");
+  const bool ints = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+  const bool floats = format == 3 && bits == 32;
+  if (!ints && !floats) return fail("unsupported sample format " + std::to_string(format) + "/" + std::to_string(bits));
+  const int bytes = bits / 8;
+  const size_t frames = dataBytes / static_cast<size_t>(bytes * channels);
+  auto sample = [&](size_t frame, int c) -> std::int16_t {
+    const unsigned char* p = data + (frame * static_cast<size_t>(channels) + static_cast<size_t>(c)) * bytes;
+    if (floats) {
+      float f = 0;
+      std::memcpy(&f, p, 4);
+      return static_cast<std::int16_t>(std::lround(std::clamp(f, -1.0f, 1.0f) * 32767.0f));
+    }
+    if (bytes == 1) return static_cast<std::int16_t>((static_cast<int>(p[0]) - 128) << 8);
+    const std::uint32_t v = Le(p + bytes - 2, 2);  // the top 16 bits
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(v));
+  };
+  PcmBuffer stereo;
+  stereo.samples.resize(frames * 2);
+  for (size_t i = 0; i < frames; ++i) {
+    stereo.samples[i * 2] = sample(i, 0);
+    stereo.samples[i * 2 + 1] = sample(i, channels > 1 ? 1 : 0);
+  }
+  out = rate == AudioClip::kFrequency ? std::move(stereo)
+                                      : Resample(stereo, static_cast<double>(rate) / AudioClip::kFrequency);
+  return true;
+}
+#else
 // Converts interleaved samples of any SDL format and channel count to 16-bit stereo, then to the
 // mixing rate (SDL's own resampler would drop the tail of short clips).
 bool ConvertToMixFormat(const Uint8* data, int bytes, SDL_AudioFormat format, int channels, int rate, PcmBuffer& out,
@@ -64,6 +130,7 @@ bool ConvertToMixFormat(const Uint8* data, int bytes, SDL_AudioFormat format, in
                                       : Resample(stereo, static_cast<double>(rate) / AudioClip::kFrequency);
   return true;
 }
+#endif
 
 bool DecodeVorbis(const std::vector<unsigned char>& bytes, PcmBuffer& out, std::string* error) {
   int channels = 0, rate = 0;
@@ -74,11 +141,24 @@ bool DecodeVorbis(const std::vector<unsigned char>& bytes, PcmBuffer& out, std::
     std::free(samples);
     return false;
   }
+#ifdef __EMSCRIPTEN__
+  PcmBuffer stereo;
+  stereo.samples.resize(static_cast<size_t>(frames) * 2);
+  for (size_t i = 0; i < static_cast<size_t>(frames); ++i) {
+    stereo.samples[i * 2] = samples[i * static_cast<size_t>(channels)];
+    stereo.samples[i * 2 + 1] = samples[i * static_cast<size_t>(channels) + (channels > 1 ? 1 : 0)];
+  }
+  std::free(samples);
+  out = rate == AudioClip::kFrequency ? std::move(stereo)
+                                      : Resample(stereo, static_cast<double>(rate) / AudioClip::kFrequency);
+  return true;
+#else
   bool ok =
       ConvertToMixFormat(reinterpret_cast<const Uint8*>(samples), frames * channels * static_cast<int>(sizeof(short)),
                          AUDIO_S16SYS, channels, rate, out, error);
   std::free(samples);
   return ok;
+#endif
 }
 
 std::string Lower(std::string s) {
@@ -130,6 +210,11 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& filePath, cons
     clip->compressed_ = std::move(bytes);  // music is long: decoded when first played
     return clip;
   }
+#ifdef __EMSCRIPTEN__
+  PcmBuffer pcm;
+  std::string why;
+  if (!DecodeWav(bytes, pcm, &why)) return fail(why);
+#else
   SDL_AudioSpec spec;
   Uint8* buf = nullptr;
   Uint32 len = 0;
@@ -141,6 +226,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& filePath, cons
   bool ok = ConvertToMixFormat(buf, static_cast<int>(len), spec.format, spec.channels, spec.freq, pcm, &why);
   SDL_FreeWAV(buf);
   if (!ok) return fail(why);
+#endif
   clip->length_ = static_cast<float>(pcm.seconds());
   clip->base_ = std::make_shared<const PcmBuffer>(std::move(pcm));
   return clip;

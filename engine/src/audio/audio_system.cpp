@@ -11,7 +11,11 @@ AudioBackendKind gDefaultKind = AudioBackendKind::Null;
 }
 
 AudioSystem::AudioSystem(Engine* engine, AudioBackendKind kind) : engine_(engine) {
+#ifdef __EMSCRIPTEN__
+  if (kind == AudioBackendKind::OpenAl) backend_ = CreateOpenAlBackend();
+#else
   if (kind == AudioBackendKind::SdlMixer) backend_ = CreateSdlMixerBackend();
+#endif
   if (!backend_) backend_ = std::make_unique<NullAudioBackend>();
 }
 

@@ -193,6 +193,7 @@ int Application::Run() {
       engine_.RequestQuit();
       break;
     }
+    if (options_.beforeFrame) options_.beforeFrame();
     Uint64 now = SDL_GetPerformanceCounter();
     float dt = options_.fixedFrameTime > 0 ? options_.fixedFrameTime
                                            : static_cast<float>(static_cast<double>(now - last) / freq);

@@ -1,9 +1,5 @@
 // OpenGL backend: instanced scene batches, the outline passes and the UI, drawn into an offscreen
 // target of the engine's screen size. Only what GL ES 3.0 also offers is used.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,7 +10,10 @@
 
 #include "engine/assets/resources.hpp"
 #include "engine/core/log.hpp"
+#include "font_face.hpp"
 #include "frame.hpp"
+#include "gl_api.hpp"
+#include "gl_context.hpp"
 #include "gl_shaders.hpp"
 #include "gl_text.hpp"
 
@@ -96,7 +95,7 @@ class GlBackend final : public RenderBackend {
  private:
   void Destroy();
   void MakeCurrent() {
-    if (window_ && context_) SDL_GL_MakeCurrent(window_, context_);
+    if (context_) context_->MakeCurrent();
   }
   void EnsureTargets(int w, int h, int viewW, int viewH);
   void MakeTarget(Target& t, int w, int h, GLuint depth);
@@ -123,10 +122,7 @@ class GlBackend final : public RenderBackend {
 
   Engine& engine_;
   RenderOptions options_;
-  SDL_Window* window_ = nullptr;
-  bool ownWindow_ = false;
-  SDL_GLContext context_ = nullptr;
-  bool ttfStarted_ = false;
+  std::unique_ptr<GlContext> context_;
   GLuint LitProgram(int dirs, int points);
   std::map<std::pair<int, int>, GLuint> litPrograms_;
   GLuint litProgram_ = 0, maskProgram_ = 0, downProgram_ = 0, blurProgram_ = 0, compositeProgram_ = 0, uiProgram_ = 0;
@@ -152,50 +148,9 @@ class GlBackend final : public RenderBackend {
 };
 
 bool GlBackend::Init(std::string* error) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    *error = std::string("SDL video: ") + SDL_GetError();
-    return false;
-  }
-  window_ = options_.window;
-  if (!window_) {
-    // Offscreen backends share one hidden window and context for the whole process: Mesa leaks a
-    // little on every context deletion, and making contexts is slow.
-    static SDL_Window* sharedWindow = nullptr;
-    static SDL_GLContext sharedContext = nullptr;
-    if (!sharedContext) {
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-      if (!sharedWindow)
-        sharedWindow = SDL_CreateWindow("offscreen", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-      if (!sharedWindow) {
-        *error = std::string("window: ") + SDL_GetError();
-        return false;
-      }
-      sharedContext = SDL_GL_CreateContext(sharedWindow);
-      if (!sharedContext) {
-        *error = std::string("GL context: ") + SDL_GetError();
-        return false;
-      }
-    }
-    window_ = sharedWindow;
-    context_ = sharedContext;
-    ownWindow_ = true;
-  } else {
-    context_ = SDL_GL_CreateContext(window_);
-    if (!context_) {
-      *error = std::string("GL context: ") + SDL_GetError();
-      return false;
-    }
-  }
-  MakeCurrent();
-  if (!ownWindow_) SDL_GL_SetSwapInterval(options_.vsync ? 1 : 0);
-  if (epoxy_gl_version() < 33) {
-    *error = "GL 3.3 is needed, got " + std::to_string(epoxy_gl_version());
-    return false;
-  }
-  if (TTF_WasInit() == 0 && TTF_Init() != 0) Log::Warning(std::string("[Render] no texts: ") + TTF_GetError());
-  ttfStarted_ = TTF_WasInit() > 0;
+  context_ = CreateGlContext(options_, error);
+  if (!context_) return false;
+  if (!FontFace::Start()) Log::Warning("[Render] no texts: the font rasteriser did not start");
   text_ = std::make_unique<GlyphPage>(engine_.resources());
 
   std::string e;
@@ -283,7 +238,7 @@ GLuint GlBackend::LitProgram(int dirs, int points) {
 
 void GlBackend::Destroy() {
   // Without a current context (the window went first) the driver frees everything with it.
-  if (context_ && SDL_GL_MakeCurrent(window_, context_) == 0) {
+  if (context_ && context_->MakeCurrent()) {
     text_.reset();
     for (auto& m : meshes_) {
       if (m.vao) glDeleteVertexArrays(1, &m.vao);
@@ -301,20 +256,11 @@ void GlBackend::Destroy() {
       if (p) glDeleteProgram(p);
     for (GLuint p : {maskProgram_, downProgram_, blurProgram_, compositeProgram_, uiProgram_})
       if (p) glDeleteProgram(p);
-    if (!ownWindow_) {
-      // Unbound but never deleted: Mesa leaks a little on every deletion, and a process has
-      // one window (tests make a few).
-      SDL_GL_MakeCurrent(window_, nullptr);
-      static std::vector<SDL_GLContext> kept;
-      kept.push_back(context_);
-    }
-    context_ = nullptr;
+    context_->Release();
   } else if (text_) {
     (void)text_.release();  // its GL texture went with the context; nothing to delete
   }
-  window_ = nullptr;
-  // The video subsystem (and with it the GL driver) stays loaded for the rest of the process:
-  // unloading and reloading Mesa for every engine is slow and hides its allocations from leak checks.
+  context_.reset();
 }
 
 void GlBackend::MakeTarget(Target& t, int w, int h, GLuint depth) {
@@ -700,10 +646,10 @@ bool GlBackend::ReadPixels(Image& out) {
 }
 
 void GlBackend::Present() {
-  if (ownWindow_ || !window_ || !screen_.fbo) return;
+  if (!context_ || !context_->presentable() || !screen_.fbo) return;
   MakeCurrent();
   int dw = drawableW_, dh = drawableH_;
-  if (dw <= 0 || dh <= 0) SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  if (dw <= 0 || dh <= 0) context_->DrawableSize(dw, dh);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, dw, dh);
   glDisable(GL_SCISSOR_TEST);
@@ -717,7 +663,7 @@ void GlBackend::Present() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_.fbo);
   glBlitFramebuffer(0, 0, screen_.w, screen_.h, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  SDL_GL_SwapWindow(window_);
+  context_->Swap();
 }
 
 }  // namespace

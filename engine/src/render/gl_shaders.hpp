@@ -6,7 +6,11 @@
 namespace engine::internal::shaders {
 
 inline std::string Prefix() {
+#ifdef __EMSCRIPTEN__
+  return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
   return "#version 330 core\n";
+#endif
 }
 
 inline std::string SceneVertex() {

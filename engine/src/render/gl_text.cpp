@@ -39,14 +39,12 @@ std::u32string DecodeUtf8(const std::string& s) {
 }  // namespace
 
 GlyphPage::~GlyphPage() {
-  for (auto& [k, f] : fonts_)
-    if (f.font) TTF_CloseFont(f.font);
   if (texture_) glDeleteTextures(1, &texture_);
 }
 
 bool GlyphPage::Ensure() {
   if (texture_) return true;
-  if (TTF_WasInit() == 0) return false;
+  if (!FontFace::Start()) return false;
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
   std::vector<std::uint8_t> clear(static_cast<size_t>(size_) * static_cast<size_t>(size_) * 4, 0);
@@ -78,24 +76,20 @@ const GlyphPage::FontInfo* GlyphPage::Font(const std::string& name, bool bold, b
     if (bold && base == "DejaVuSans") base = "DejaVuSans-Bold";
     file = "/usr/share/fonts/truetype/dejavu/" + base + ".ttf";
   }
-  info.font = TTF_OpenFont(file.c_str(), px);
+  std::string why;
+  info.font = FontFace::Open(file, px, bold, italic, &why);
   if (!info.font && file.find("DejaVuSans.ttf") == std::string::npos) {
-    Log::Error("[Render] font '" + file + "': " + TTF_GetError() + "; using DejaVuSans");
-    info.font = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", px);
+    Log::Error("[Render] font '" + file + "': " + why + "; using DejaVuSans");
+    info.font = FontFace::Open("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", px, bold, italic, &why);
   }
   if (!info.font) {
-    Log::Error(std::string("[Render] no font: ") + TTF_GetError());
+    Log::Error("[Render] no font: " + why);
   } else {
-    int style = 0;
-    // A bold face of its own is used where it exists; otherwise the style is synthesised.
-    if (bold && file.find("Bold") == std::string::npos) style |= TTF_STYLE_BOLD;
-    if (italic) style |= TTF_STYLE_ITALIC;
-    TTF_SetFontStyle(info.font, style);
-    info.ascent = TTF_FontAscent(info.font);
-    info.height = TTF_FontHeight(info.font);
-    info.lineSkip = TTF_FontLineSkip(info.font);
+    info.ascent = info.font->ascent;
+    info.height = info.font->height;
+    info.lineSkip = info.font->lineSkip;
   }
-  auto& slot = fonts_[key] = info;
+  auto& slot = fonts_[key] = std::move(info);
   return slot.font ? &slot : nullptr;
 }
 
@@ -106,44 +100,33 @@ const GlyphPage::Glyph& GlyphPage::GlyphOf(const FontInfo& f, const std::string&
   auto it = glyphs_.find(key);
   if (it != glyphs_.end()) return it->second;
   Glyph g;
-  int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
-  if (TTF_GlyphMetrics32(f.font, static_cast<Uint32>(ch), &minx, &maxx, &miny, &maxy, &adv) == 0) {
-    g.advance = adv;
-    g.offsetX = std::min(0, minx);
-    if (ch != U' ' && ch != U'\t') {
-      SDL_Surface* s = TTF_RenderGlyph32_Blended(f.font, static_cast<Uint32>(ch), SDL_Color{255, 255, 255, 255});
-      SDL_Surface* c = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
-      if (s) SDL_FreeSurface(s);
-      if (c) {
-        if (shelfX_ + c->w + 1 > size_) {
-          shelfX_ = 0;
-          shelfY_ += shelfH_ + 1;
-          shelfH_ = 0;
-        }
-        if (shelfY_ + c->h + 1 > size_) {
-          // The page is full: start again; glyphs still needed come back as they are drawn.
-          Reset();
-        }
-        g.x = shelfX_;
-        g.y = shelfY_;
-        g.w = c->w;
-        g.h = c->h;
-        shelfX_ += c->w + 1;
-        shelfH_ = std::max(shelfH_, c->h);
-        glBindTexture(GL_TEXTURE_2D, texture_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        // The page holds glyphs upside down (row 0 = top of the glyph); uvs flip them back.
-        SDL_LockSurface(c);
-        std::vector<std::uint8_t> px(static_cast<size_t>(c->w) * static_cast<size_t>(c->h) * 4);
-        for (int y = 0; y < c->h; ++y)
-          std::copy_n(
-              static_cast<const std::uint8_t*>(c->pixels) + static_cast<size_t>(y) * static_cast<size_t>(c->pitch),
-              static_cast<size_t>(c->w) * 4, &px[static_cast<size_t>(y) * static_cast<size_t>(c->w) * 4]);
-        SDL_UnlockSurface(c);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, g.x, g.y, g.w, g.h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        SDL_FreeSurface(c);
-        g.ok = true;
+  GlyphMetrics m;
+  if (f.font->Metrics(ch, m)) {
+    g.advance = m.advance;
+    g.offsetX = std::min(0, m.minX);
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> px;
+    if (ch != U' ' && ch != U'\t' && f.font->Render(ch, w, h, px)) {
+      if (shelfX_ + w + 1 > size_) {
+        shelfX_ = 0;
+        shelfY_ += shelfH_ + 1;
+        shelfH_ = 0;
       }
+      if (shelfY_ + h + 1 > size_) {
+        // The page is full: start again; glyphs still needed come back as they are drawn.
+        Reset();
+      }
+      g.x = shelfX_;
+      g.y = shelfY_;
+      g.w = w;
+      g.h = h;
+      shelfX_ += w + 1;
+      shelfH_ = std::max(shelfH_, h);
+      glBindTexture(GL_TEXTURE_2D, texture_);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      // The page holds glyphs upside down (row 0 = top of the glyph); uvs flip them back.
+      glTexSubImage2D(GL_TEXTURE_2D, 0, g.x, g.y, g.w, g.h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+      g.ok = true;
     }
   }
   return glyphs_[key] = g;

@@ -1,16 +1,16 @@
 // Engine-internal: text for the GL backend — one glyph page shared by every font and size, and
 // the layout of UI text blocks into glyph quads.
 #pragma once
-#include <SDL2/SDL_ttf.h>
-#include <epoxy/gl.h>
-
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
 
+#include "font_face.hpp"
 #include "frame.hpp"
+#include "gl_api.hpp"
 
 namespace engine {
 class Resources;
@@ -38,7 +38,7 @@ class GlyphPage {
     int offsetX = 0;  ///< from the pen to the cell's left edge
   };
   struct FontInfo {
-    TTF_Font* font = nullptr;
+    std::unique_ptr<FontFace> font;
     int ascent = 0, height = 0, lineSkip = 0;
   };
   const FontInfo* Font(const std::string& name, bool bold, bool italic, int px);

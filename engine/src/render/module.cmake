@@ -1,2 +1,7 @@
-# The render module draws with GL through libepoxy, reads pictures with SDL2_image and texts with SDL2_ttf.
-target_link_libraries(engine_render PUBLIC PkgConfig::EPOXY SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf)
+if(EMSCRIPTEN)
+  # WebGL2 through emscripten's GL ES 3 library; pictures and texts through stb (font_face_web.cpp).
+  target_link_options(engine_render INTERFACE -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+else()
+  # The render module draws with GL through libepoxy, reads pictures with SDL2_image and texts with SDL2_ttf.
+  target_link_libraries(engine_render PUBLIC PkgConfig::EPOXY SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf)
+endif()

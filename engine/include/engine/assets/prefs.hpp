@@ -69,6 +69,9 @@ class PrefStore {
   const std::string& saveError() const { return saveError_; }
   /// Re-reads the file from disk (discarding unsaved changes).
   void Reload();
+  /// Called with the file's path after every successful write by any store of the process (the
+  /// browser build copies its file system to persistent storage then); null: nothing.
+  static void SetOnSavedInternal(void (*hook)(const std::string& path));
 
   /// Replaces the contents with a store text; false with the reason when the text is damaged
   /// (the contents are then empty). The file is not touched.

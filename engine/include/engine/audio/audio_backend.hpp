@@ -105,5 +105,7 @@ class NullAudioBackend final : public AudioBackend {
 /// SDL_mixer output. Falls back to SDL's silent "dummy" driver when no sound device opens;
 /// returns nullptr (logged) when even that fails.
 std::unique_ptr<AudioBackend> CreateSdlMixerBackend();
+/// Browser build: Web Audio through OpenAL; nullptr (logged) when no audio context opens.
+std::unique_ptr<AudioBackend> CreateOpenAlBackend();
 
 }  // namespace engine

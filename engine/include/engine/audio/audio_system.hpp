@@ -15,6 +15,7 @@ class AudioListener;
 enum class AudioBackendKind {
   Null,      ///< silent, records what played (headless runs, tests)
   SdlMixer,  ///< sound device through SDL_mixer, dummy driver when there is none
+  OpenAl,    ///< browser build: the page's Web Audio through emscripten's OpenAL
 };
 
 /// The engine's audio: the backend, the listener, the sources with live sounds, the master volume

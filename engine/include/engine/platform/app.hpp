@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/core/engine.hpp"
@@ -13,15 +14,18 @@ struct AppOptions {
   int windowWidth = 0;  ///< 0: fit a portrait window of the screen's aspect to the desktop
   int windowHeight = 0;
   bool vsync = true;
-  int maxFrames = -1;        ///< stop after this many frames (-1: until quit)
-  float fixedFrameTime = 0;  ///< > 0: every frame counts this long (deterministic), else the real clock
-  float renderScale = -1;    ///< the 3D view's share of the screen's resolution; < 0: kDefaultRenderScale
+  int maxFrames = -1;                 ///< stop after this many frames (-1: until quit)
+  float fixedFrameTime = 0;           ///< > 0: every frame counts this long (deterministic), else the real clock
+  float renderScale = -1;             ///< the 3D view's share of the screen's resolution; < 0: kDefaultRenderScale
+  std::function<void()> beforeFrame;  ///< called before each frame (drivers such as the autoplay bot)
 };
 
 /// The desktop front-end's window and frame loop: a resizable portrait SDL window with a GL context,
 /// mouse and touch fed to the pointer input as one finger (pixels of the engine's screen, origin at
 /// the bottom left), escape or closing the window quits through the engine's quit request, text
-/// input goes to the on-screen keyboard.
+/// input goes to the on-screen keyboard. The browser build (app_web.cpp) has the same contract on
+/// the page's canvas: touch and mouse as one finger, page hidden as focus lost, frames on the
+/// browser's animation frames; its Run hands the loop to the browser and does not return.
 class Application {
  public:
   explicit Application(Engine& engine);
