@@ -78,7 +78,11 @@ function watch(page) {
     if (/^\[(bot|web)\]|\[Prefs\]|Error|error/.test(t)) console.log("  page: " + t);
     for (const w of waiters.slice()) if (w.re.test(t)) { waiters.splice(waiters.indexOf(w), 1); w.ok(t); }
   });
-  page.on("pageerror", (e) => console.log("  page error: " + e.message));
+  const errors = [];
+  page.on("pageerror", (e) => {
+    errors.push(e.message);
+    console.log("  page error: " + e.message);
+  });
   const waitFor = (re, ms) => {
     const seen = lines.find((t) => re.test(t));
     if (seen) return Promise.resolve(seen);
@@ -88,7 +92,7 @@ function watch(page) {
       setTimeout(() => { if (waiters.includes(w)) { waiters.splice(waiters.indexOf(w), 1); ok(null); } }, ms);
     });
   };
-  return { lines, waitFor };
+  return { lines, errors, waitFor };
 }
 
 const readStored = (page) => page.evaluate(() => new Promise((ok) => {
@@ -116,6 +120,7 @@ try {
   const log = watch(page);
   await page.goto(base + "?autoplay=1&seed=7");
   const end = await log.waitFor(/^\[web\] autoplay (won|failed)/, timeoutMs);
+  if (log.errors.length) fail("the page threw: " + log.errors[0]);
   if (!end) fail(`no result from the bot within ${timeoutMs / 1000} s`);
   else if (!/won/.test(end) || !log.lines.some((t) => /^\[bot\].* level \d+ won on /.test(t))) fail("the bot did not win its level");
   await page.waitForTimeout(2500);  // the win screen settles
@@ -165,7 +170,15 @@ try {
   const moved = await log2.waitFor(/\[Prefs\].*does not parse.*kept as/, 30000);
   if (!moved) fail("the corrupt stored save was not reported and moved aside");
   await page2.waitForTimeout(1000);
-  if (log2.lines.some((t) => /Aborted|RuntimeError|exception/i.test(t))) fail("the game stopped on the corrupt save");
+  // The game goes on: no uncaught error, and frames keep coming after the report.
+  if (log2.errors.length || log2.lines.some((t) => /^Aborted\(|RuntimeError/.test(t))) fail("the game stopped on the corrupt save");
+  const frames = await page2.evaluate(() => new Promise((ok) => {
+    let n = 0;
+    const t0 = performance.now();
+    const tick = () => (++n < 10 && performance.now() - t0 < 10000 ? requestAnimationFrame(tick) : ok(n));
+    requestAnimationFrame(tick);
+  }));
+  if (frames < 10) fail("the page stopped drawing after the corrupt save");
 } catch (e) {
   fail(String(e && e.stack || e));
 } finally {

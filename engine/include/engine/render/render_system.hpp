@@ -29,7 +29,7 @@ struct RenderOptions {
   /// Gl: draw into this window (made with SDL_WINDOW_OPENGL); null: a hidden window of our own and
   /// an offscreen target of the engine's screen size (works with SDL_VIDEODRIVER=offscreen).
   SDL_Window* window = nullptr;
-  std::string canvas;  ///< browser build: the canvas element's selector (empty: "#canvas")
+  std::string canvas = {};  ///< browser build: the canvas element's selector (empty: "#canvas")
   bool vsync = true;
   /// The 3D view's internal resolution as a share of the screen's; the UI is always drawn at full
   /// resolution over the view scaled up. 1 here: pictures and tests get the exact frame; the
