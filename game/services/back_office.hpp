@@ -2,8 +2,16 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/handle.hpp"
 #include "engine/core/registry.hpp"
 #include "game/core/base_manager.hpp"
+
+namespace engine {
+class GameObject;
+}
+namespace engine::ui {
+class Button;
+}
 
 namespace game {
 
@@ -15,16 +23,32 @@ class ABTestingManager : public BaseManager {
   void Start() override;
 };
 
-/// Consent screens. There is no consent screen on this platform: Show reports it closed at once,
-/// leaving the stored choices as they are.
+/// The consent screen: two switches (personalised adverts, analytics) pre-filled from the stored
+/// consent, stored when the screen is closed, which then calls back. Without a screen wired in, Show
+/// reports it closed at once, leaving the stored choices as they are.
 class GdprManager : public BaseManager {
  public:
+  engine::Ref<engine::GameObject> content;     ///< the screen
+  engine::Ref<engine::ui::Button> bAds;        ///< personalised adverts on or off
+  engine::Ref<engine::ui::Button> bAnalytics;  ///< analytics on or off
+  engine::Ref<engine::ui::Button> bClose;      ///< stores the choices and closes
+
   void Show(std::function<void()> onClosed);
+  bool isShown() const;
   int shownCountInternal() const { return _shown; }
+  bool pendingAdsInternal() const { return _ads; }
   void Awake() override;
+  void Start() override;
+
+  static void Reflect(engine::TypeBuilder<GdprManager>& t);
 
  private:
+  void Close();
+  void UpdateIHM();
   int _shown = 0;
+  bool _ads = true;
+  bool _analytics = true;
+  std::function<void()> _onClosed;
 };
 
 /// Connectivity notice. The game needs no connection, so it never shows.

@@ -15,6 +15,7 @@
 #include "game/core/bx_manager.hpp"
 #include "game/core/i18n_manager.hpp"
 #include "game/core/sound_manager.hpp"
+#include "game/services/back_office.hpp"
 #include "game/ui/menu_ardoise.hpp"
 #include "game/ui/menu_home.hpp"
 #include "game/ui/ui_world.hpp"
@@ -121,18 +122,39 @@ TEST(SettingManager, VersionLineDoubleTapOpensTheMediationDebugger) {
 }
 
 TEST(SettingManager, PrivacyButtonOpensThePrivacyPageOrTheConsentScreen) {
-  engine::Device::ResetInternal();
-  World w;
-  ASSERT_TRUE(w.WaitHomeReady());
-  SettingManager* s = Settings();
-  s->Show();
-  w.Step();
-  w.TapButton(s->bDataPrivacy.get());
-  const bool consentApplies = w.ads()->hasDataPrivacyInternal();
-  EXPECT_EQ(engine::Device::OpenedUrls().size(), consentApplies ? 0u : 1u);
-  if (!consentApplies) {
-    EXPECT_EQ(engine::Device::OpenedUrls()[0], game::AdsManager::DATA_PRIVACY_URL);
+  // The simulated SDK draws the player's country from the seed; try seeds until both cases are seen.
+  bool seen[2] = {false, false};
+  for (std::uint64_t seed = 1; seed < 40 && !(seen[0] && seen[1]); ++seed) {
+    engine::Device::ResetInternal();
+    WorldOptions o;
+    o.seed = seed;
+    World w(o);
+    ASSERT_TRUE(w.WaitHomeReady());
+    SettingManager* s = Settings();
+    const bool consentApplies = w.ads()->hasDataPrivacyInternal();
+    if (seen[consentApplies]) continue;
+    seen[consentApplies] = true;
+    s->Show();
+    w.Step();
+    w.TapButton(s->bDataPrivacy.get());
+    game::GdprManager* gdpr = Hub()->gdprManager.get();
+    if (!consentApplies) {
+      ASSERT_EQ(engine::Device::OpenedUrls().size(), 1u);
+      EXPECT_EQ(engine::Device::OpenedUrls()[0], game::AdsManager::DATA_PRIVACY_URL);
+      EXPECT_FALSE(gdpr->isShown());
+      continue;
+    }
+    EXPECT_TRUE(engine::Device::OpenedUrls().empty());
+    ASSERT_TRUE(gdpr->isShown()) << "our consent screen, over the settings";
+    EXPECT_TRUE(gdpr->pendingAdsInternal()) << "pre-filled from the stored consent";
+    w.TapButton(gdpr->bAds.get());
+    EXPECT_TRUE(Hub()->dataManager->GetGdprAds()) << "stored only when closed";
+    w.TapButton(gdpr->bClose.get());
+    EXPECT_FALSE(gdpr->isShown());
+    EXPECT_FALSE(Hub()->dataManager->GetGdprAds());
+    EXPECT_FALSE(engine::sdk::MediationSdk::Of(w.engine()).hasUserConsent()) << "the SDK is told again";
   }
+  EXPECT_TRUE(seen[0] && seen[1]);
   engine::Device::ResetInternal();
 }
 

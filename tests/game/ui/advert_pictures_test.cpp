@@ -11,6 +11,7 @@
 #include "engine/sdk/rating_popup.hpp"
 #include "engine/ui/button.hpp"
 #include "game/core/bx_manager.hpp"
+#include "game/services/back_office.hpp"
 #include "game/services/rate_manager.hpp"
 #include "game/services/setting_manager.hpp"
 #include "game/ui/menu_home.hpp"
@@ -33,6 +34,10 @@ TEST(AdvertPictures, AdvertsSettingsRatingAndDebugger) {
   w.TapButton(w.home()->bSetting.get());
   w.Step(2);
   EXPECT_TRUE(w.Shot(dir + "/settings.png"));
+  hub->gdprManager->Show(nullptr);  // the consent screen, as the privacy button opens it where consent applies
+  w.Step(2);
+  EXPECT_TRUE(w.Shot(dir + "/consent.png"));
+  w.TapButton(hub->gdprManager->bClose.get());
   w.TapButton(hub->settingManager->bClose.get());
 
   w.PlayAndWaitControl();
