@@ -77,10 +77,16 @@ for path in lists:
 
 if have_src or not entries:
     sys.exit(0)
+text = ""
+for uris, suites, comps, signed in entries:
+    text += "Types: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\n" % (uris, suites, comps)
+    if signed:
+        text += "Signed-By: %s\n" % signed
+    text += "\n"
+if os.path.exists(OUT):
+    with open(OUT, encoding="utf-8") as f:
+        if f.read() == text:
+            sys.exit(0)  # written before: apt already knows it
 with open(OUT, "w", encoding="utf-8") as f:
-    for uris, suites, comps, signed in entries:
-        f.write("Types: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\n" % (uris, suites, comps))
-        if signed:
-            f.write("Signed-By: %s\n" % signed)
-        f.write("\n")
+    f.write(text)
 print(OUT)
