@@ -1,7 +1,8 @@
 // Plays one level of the browser build in headless Chromium: serves the build folder on the loopback
 // address, opens index.html?autoplay=1&seed=7 at a phone's size with touch, reads the bot's lines
 // from the console and fails unless the level is won. Then checks the save: prefs.json is in the
-// browser's IndexedDB, survives a reload, and a corrupt stored save is moved aside as on the desktop.
+// browser's IndexedDB, survives a reload, and a corrupt stored save is moved aside as on the desktop;
+// then a touch on the play button starts a level.
 // Usage: node autoplay.mjs WEB_DIR SCREENSHOT.png [timeout-seconds]
 // The browser is `chromium` on PATH, or PEEKABOO_CHROMIUM.
 import { createServer } from "node:http";
@@ -179,6 +180,14 @@ try {
     requestAnimationFrame(tick);
   }));
   if (frames < 10) fail("the page stopped drawing after the corrupt save");
+
+  // 4. A finger on the page plays: a touch on the home screen's play button starts the level.
+  if (!(await log2.waitFor(/\[LoadingScreen\] fade out/, 60000))) fail("the home screen's map did not load");
+  const vp = page2.viewportSize();
+  await page2.touchscreen.tap(vp.width / 2, vp.height * 0.64);  // the play button, below the middle
+  if (!(await log2.waitFor(/\[Game\] state Playing/, 30000))) fail("a touch on the play button did not start the level");
+  if (!log2.lines.some((t) => /\[Game\] state Playing/.test(t))) fail("no level started by touch");
+  else console.log("web test: a touch on play started the level");
 } catch (e) {
   fail(String(e && e.stack || e));
 } finally {
