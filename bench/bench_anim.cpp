@@ -98,4 +98,4 @@ BENCHMARK(BM_CreateAndFinishTweens)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+#include "bench_main.hpp"

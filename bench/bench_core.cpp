@@ -159,4 +159,4 @@ BENCHMARK(BM_FrameOverheadEmptyEngine)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+#include "bench_main.hpp"

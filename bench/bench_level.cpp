@@ -135,4 +135,4 @@ BENCHMARK(BM_LevelOfTheLargestHouseRendered)->Iterations(6000)->UseManualTime()-
 
 }  // namespace
 
-BENCHMARK_MAIN();
+#include "bench_main.hpp"

@@ -164,4 +164,4 @@ BENCHMARK(BM_StepWithIdleStatics)->Arg(0)->Arg(2000)->Arg(8000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+#include "bench_main.hpp"

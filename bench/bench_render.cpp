@@ -86,4 +86,4 @@ BENCHMARK(BM_BuildFrameOnly3000Boxes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+#include "bench_main.hpp"

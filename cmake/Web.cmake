@@ -40,6 +40,3 @@ add_link_options(-fexceptions)
 # Resources are packaged into the build under this path of the browser's virtual file system.
 set(PEEKABOO_RESOURCES_DIR "/resources")
 set(PEEKABOO_SOURCE_RESOURCES "${CMAKE_SOURCE_DIR}/resources")
-# Whole-archive links of the engine's and the game's libraries, as on the desktop.
-set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
-set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)

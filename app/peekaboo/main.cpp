@@ -10,6 +10,7 @@
 #include "engine/core/log.hpp"
 #include "engine/platform/app.hpp"
 #include "engine/platform/device.hpp"
+#include "engine/register_types.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/sdk/ad_profile.hpp"
 #include "engine/sdk/mediation_sdk.hpp"
@@ -17,6 +18,7 @@
 #include "peekaboo/watchdog.hpp"
 #ifdef PEEKABOO_HAS_GAME
 #include "game/boot.hpp"
+#include "game/register_types.hpp"
 #include "peekaboo/bot/bot.hpp"
 #endif
 
@@ -196,6 +198,11 @@ int main(int argc, char** argv) {
   // Offscreen pictures need no X server: SDL's offscreen driver gives GL through EGL.
   if (shot && !HasDisplay()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
 
+#ifdef PEEKABOO_HAS_GAME
+  game::RegisterTypes();
+#else
+  engine::RegisterEngineTypes();
+#endif
   engine::EngineConfig cfg;
   cfg.dataDir = o.dataDir;
   cfg.seed = o.seed;

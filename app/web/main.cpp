@@ -13,6 +13,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/platform/app.hpp"
 #include "game/boot.hpp"
+#include "game/register_types.hpp"
 #include "peekaboo/bot/bot.hpp"
 
 namespace {
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   }
   Session& s = TheSession();
   engine::PrefStore::SetOnSavedInternal(&Persist);
+  game::RegisterTypes();
   engine::EngineConfig cfg;
   cfg.dataDir = "/save";
   cfg.seed = seed;

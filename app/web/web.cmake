@@ -5,7 +5,7 @@ file(MAKE_DIRECTORY "${WEB_OUT}")
 file(GLOB BOT_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/peekaboo/bot/*.cpp)
 add_executable(peekaboo_web ${CMAKE_CURRENT_SOURCE_DIR}/web/main.cpp ${BOT_SOURCES})
 target_include_directories(peekaboo_web PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(peekaboo_web PRIVATE game_all engine_all)
+target_link_libraries(peekaboo_web PRIVATE game engine_all)
 set_target_properties(peekaboo_web PROPERTIES OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${WEB_OUT}")
 set(DEJAVU /usr/share/fonts/truetype/dejavu)
 target_link_options(peekaboo_web PRIVATE

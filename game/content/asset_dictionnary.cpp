@@ -5,8 +5,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(AssetDictionnary, "AssetDictionnary");
-
 bool AssetTable::Add(const std::string& name, const std::string& reference) {
   if (Contains(name)) return false;
   _entries.emplace_back(name, reference);

@@ -10,8 +10,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(LoadingScreen, "LoadingScreen");
-
 void LoadingScreen::Awake() {
   AMenu::Awake();
   Instance = this;

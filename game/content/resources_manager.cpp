@@ -8,8 +8,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(ResourcesManager, "ResourcesManager");
-
 void ResourcesManager::Reflect(engine::TypeBuilder<ResourcesManager>& t) {
   t.Field("ignoreFirstMapRandom", &ResourcesManager::ignoreFirstMapRandom).Field("fxPuff", &ResourcesManager::fxPuff);
 }

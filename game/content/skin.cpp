@@ -1,7 +1,3 @@
 #include "game/content/skin.hpp"
 
-namespace game {
-
-ENGINE_REGISTER_COMPONENT(Skin, "Skin");
-
-}  // namespace game
+namespace game {}  // namespace game

@@ -5,8 +5,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(AMenu, "AMenu");
-
 void AMenu::Display() {
   gameObject()->SetActive(true);
 }

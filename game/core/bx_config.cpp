@@ -7,8 +7,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(BXConfig, "BXConfig");
-
 std::string BXConfig::GetAndroidId() {
   engine::Engine* e = engine::Engine::Current();
   if (e) {

@@ -10,8 +10,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(BXDataManager, "BXDataManager");
-
 void BXDataManager::Awake() {
   ADataManager::Awake();
   RegisterInHub(&BXManager::dataManager, this, "BXDataManager");

@@ -10,8 +10,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(BXManager, "BXManager");
-
 bool BXManager::IsTestBuild() {
 #ifdef PEEKABOO_STORE_BUILD
   return false;

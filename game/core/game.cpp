@@ -26,8 +26,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(Game, "Game");
-
 namespace {
 /// "Map12" → 12: the second piece of the name split at each letter "p"; -1 when it is not a number.
 int MapIndexFromName(const std::string& name) {

@@ -8,8 +8,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(I18nElement, "I18nElement");
-
 namespace {
 I18nManager* Texts() {
   return FromHub(&BXManager::i18nManager);

@@ -13,8 +13,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(I18nManager, "I18nManager");
-
 void I18nManager::Reflect(engine::TypeBuilder<I18nManager>& t) {
   t.Field("i18NResourcesManager", &I18nManager::i18NResourcesManager);
 }

@@ -7,8 +7,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(I18nResourcesManager, "I18nResourcesManager");
-
 namespace {
 // Text key -> text; anything else in the file is reported and skipped.
 bool ParseTable(const std::string& label, const std::string& text, I18nResourcesManager::Table& out) {

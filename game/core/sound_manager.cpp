@@ -10,9 +10,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(SoundElement, "SoundElement");
-ENGINE_REGISTER_COMPONENT(SoundManager, "SoundManager");
-
 void SoundElement::Reflect(engine::TypeBuilder<SoundElement>& t) {
   t.Field("audioSource", &SoundElement::audioSource);
 }

@@ -4,8 +4,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(SoundResourcesManager, "SoundResourcesManager");
-
 namespace {
 std::map<std::string, std::shared_ptr<engine::AudioClip>> LoadClips(AResourcesManager& self,
                                                                     const std::string& folder) {

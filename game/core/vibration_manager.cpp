@@ -6,8 +6,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(VibrationManager, "VibrationManager");
-
 void VibrationManager::Awake() {
   RegisterInHub(&BXManager::vibrationManager, this, "VibrationManager");
 }

@@ -35,8 +35,6 @@ void FieldTraits<std::shared_ptr<game::KidSate>>::Read(std::shared_ptr<game::Kid
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(Kid, "Kid");
-
 void Kid::Reflect(engine::TypeBuilder<Kid>& t) {
   t.Field("_isMan", &Kid::_isMan)
       .Field("kidSprite", &Kid::kidSprite)

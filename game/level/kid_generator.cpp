@@ -13,8 +13,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(KidGenerator, "KidGenerator");
-
 int KidGenerator::DrawKidCount(int n) {
   const int low = n - n / 4;
   if (low == n) return n;

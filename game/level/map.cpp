@@ -19,8 +19,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(Map, "Map");
-
 int Map::MapIndex() const {
   const std::string& n = gameObject()->name;
   const auto p = n.find('p');

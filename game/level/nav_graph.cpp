@@ -8,8 +8,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(NavGraph, "NavGraph");
-
 const std::vector<std::vector<int>>& NavGraph::Adjacency() const {
   if (_adjacency.size() != nodes.size()) {
     _adjacency.assign(nodes.size(), {});

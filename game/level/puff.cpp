@@ -7,8 +7,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(Puff, "Puff");
-
 void Puff::Start() {
   engine::Tween::Scale(transform(), grow, lifetime).SetEase(engine::Ease::OutCubic);
   for (engine::MeshRenderer* r : gameObject()->GetComponentsInChildren<engine::MeshRenderer>(false)) {

@@ -1,8 +1,3 @@
 #include "game/level/spot.hpp"
 
-namespace game {
-
-ENGINE_REGISTER_COMPONENT(Spot, "Spot");
-ENGINE_REGISTER_COMPONENT(DogSpot, "DogSpot");
-
-}  // namespace game
+namespace game {}  // namespace game

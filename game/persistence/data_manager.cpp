@@ -13,8 +13,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(DataManager, "DataManager");
-
 // ---- ADataManager ----
 
 engine::PrefStore& ADataManager::Store() const {

@@ -4,8 +4,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(Cam, "Cam");
-
 void Cam::Reflect(engine::TypeBuilder<Cam>& t) {
   t.Field("bxCamera", &Cam::bxCamera);
 }

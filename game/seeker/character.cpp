@@ -24,8 +24,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(Character, "Character");
-
 void Character::Reflect(engine::TypeBuilder<Character>& t) {
   t.Field("movementSpeed", &Character::movementSpeed)
       .Field("maxInteractionDistance", &Character::maxInteractionDistance)

@@ -8,8 +8,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(CharacterAnim, "CharacterAnim");
-
 namespace {
 Character* Seeker() {
   Player* p = BXBehaviour::player();

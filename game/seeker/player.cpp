@@ -11,8 +11,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(Player, "Player");
-
 void Player::Start() {
   InitPan();
   InitTap();

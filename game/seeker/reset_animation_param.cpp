@@ -4,8 +4,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_STATE_BEHAVIOUR(ResetAnimationParam, "ResetAnimationParam");
-
 void ResetAnimationParam::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&) {
   animator.SetInteger(paramName, resetValue);
 }

@@ -18,8 +18,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(AdsManager, "AdsManager");
-
 using engine::sdk::AdFormat;
 using engine::sdk::AdInfo;
 

@@ -10,9 +10,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(AnalyticsManager, "AnalyticsManager");
-ENGINE_REGISTER_COMPONENT(AnalyticsSdkManager, "AnalyticsSdkManager");
-
 void AnalyticsManager::Awake() {
   RegisterInHub(&BXManager::analyticsManager, this, "AnalyticsManager");
 }

@@ -10,13 +10,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(ABTestingManager, "ABTestingManager");
-ENGINE_REGISTER_COMPONENT(GdprManager, "GdprManager");
-ENGINE_REGISTER_COMPONENT(NoInternetManager, "NoInternetManager");
-ENGINE_REGISTER_COMPONENT(RequestManager, "RequestManager");
-ENGINE_REGISTER_COMPONENT(SocialSdkManager, "SocialSdkManager");
-ENGINE_REGISTER_COMPONENT(CrossPromoManager, "CrossPromoManager");
-
 namespace {
 BXDataManager* HubData() {
   return FromHub(&BXManager::dataManager);

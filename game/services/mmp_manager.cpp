@@ -5,8 +5,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(MmpManager, "MmpManager");
-
 void MmpManager::Awake() {
   RegisterInHub(&BXManager::mmpManager, this, "MmpManager");
 }

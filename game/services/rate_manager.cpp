@@ -6,9 +6,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(RateManager, "RateManager");
-ENGINE_REGISTER_COMPONENT(PushNotificationManager, "PushNotificationManager");
-
 void RateManager::Awake() {
   RegisterInHub(&BXManager::rateManager, this, "RateManager");
 }

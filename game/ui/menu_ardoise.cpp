@@ -20,8 +20,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(MenuArdoise, "MenuArdoise");
-
 void MenuArdoise::Reflect(engine::TypeBuilder<MenuArdoise>& t) {
   t.Field("tChildCOunt", &MenuArdoise::tChildCOunt)
       .Field("tablet", &MenuArdoise::tablet)

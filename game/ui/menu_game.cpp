@@ -17,8 +17,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(MenuGame, "MenuGame");
-
 void MenuGame::Reflect(engine::TypeBuilder<MenuGame>& t) {
   t.Field("bBack", &MenuGame::bBack)
       .Field("bSkip", &MenuGame::bSkip)

@@ -12,8 +12,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(MenuHome, "MenuHome");
-
 void MenuHome::Reflect(engine::TypeBuilder<MenuHome>& t) {
   t.Field("bPlay", &MenuHome::bPlay)
       .Field("bSetting", &MenuHome::bSetting)

@@ -6,8 +6,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(MenuLose, "MenuLose");
-
 void MenuLose::Reflect(engine::TypeBuilder<MenuLose>& t) {
   t.Field("bRetry", &MenuLose::bRetry);
 }

@@ -16,8 +16,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(MenuWin, "MenuWin");
-
 void MenuWin::Reflect(engine::TypeBuilder<MenuWin>& t) {
   t.Field("bNext", &MenuWin::bNext)
       .Field("gTimer", &MenuWin::gTimer)

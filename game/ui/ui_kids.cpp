@@ -9,8 +9,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(UiKids, "UiKids");
-
 void UiKids::Reflect(engine::TypeBuilder<UiKids>& t) {
   t.Field("iKidIcon", &UiKids::iKidIcon)
       .Field("checkMark", &UiKids::checkMark)

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "anim/animator_system.hpp"
+#include "animator_system.hpp"
 #include "engine/assets/resources.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
@@ -17,7 +17,6 @@ void Animator::Reflect(TypeBuilder<Animator>& t) {
       .Field("speed", &Animator::speed)
       .Field("unscaledTime", &Animator::unscaledTime);
 }
-ENGINE_REGISTER_COMPONENT(Animator, "Animator");
 
 namespace {
 

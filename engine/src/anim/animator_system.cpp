@@ -1,4 +1,4 @@
-#include "anim/animator_system.hpp"
+#include "animator_system.hpp"
 
 #include "engine/anim/animator.hpp"
 

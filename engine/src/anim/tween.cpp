@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "anim/tween_system.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
+#include "tween_system.hpp"
 
 namespace engine {
 namespace internal {

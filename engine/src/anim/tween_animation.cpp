@@ -59,7 +59,6 @@ void TweenAnimation::Reflect(TypeBuilder<TweenAnimation>& t) {
       .Field("independent", &TweenAnimation::independent)
       .Field("rotateMode", &TweenAnimation::rotateMode);
 }
-ENGINE_REGISTER_COMPONENT(TweenAnimation, "TweenAnimation");
 
 Tween& TweenAnimation::EnsureTween() {
   if (tween_.IsActive()) return tween_;

@@ -1,4 +1,4 @@
-#include "anim/tween_system.hpp"
+#include "tween_system.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -131,7 +131,7 @@ class Reader final : public LoadContext {
           ctxFail("", "components", "each component needs a \"type\" name");
         std::string typeName = cj["type"].get<std::string>();
         const ComponentType* type = ComponentRegistry::Find(typeName);
-        if (!type) ctxFail(typeName, "", "unknown component type");
+        if (!type) ctxFail(typeName, "", ComponentRegistry::UnknownTypeMessage(typeName));
         if (!type->create) ctxFail(typeName, "", "component type cannot be created from a file");
         Component* c = go->AddComponentInternal(type->create(), type, false);
         if (cj.contains("id")) {

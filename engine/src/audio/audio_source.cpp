@@ -11,9 +11,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(AudioSource, "AudioSource");
-ENGINE_REGISTER_COMPONENT(AudioListener, "AudioListener");
-
 void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
   t.Field("clip", &AudioSource::clipPath)
       .Field("volume", &AudioSource::volume)

@@ -48,8 +48,12 @@ void GameObject::SetActive(bool value) {
 
 Component* GameObject::AddComponent(const std::string& typeName) {
   const ComponentType* type = ComponentRegistry::Find(typeName);
-  if (!type || !type->create) {
-    Log::Error("AddComponent: unknown component type '" + typeName + "' on '" + name + "'");
+  if (!type) {
+    Log::Error("AddComponent on '" + name + "': " + ComponentRegistry::UnknownTypeMessage(typeName));
+    return nullptr;
+  }
+  if (!type->create) {
+    Log::Error("AddComponent on '" + name + "': component type '" + typeName + "' cannot be created by name");
     return nullptr;
   }
   auto owned = type->create();

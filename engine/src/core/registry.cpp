@@ -6,8 +6,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Transform, "Transform");
-
 ComponentRegistry::Tables& ComponentRegistry::tables() {
   static Tables t;
   return t;
@@ -17,6 +15,27 @@ const ComponentType* ComponentRegistry::Find(const std::string& name) {
   auto& t = tables();
   auto it = t.byName.find(name);
   return it == t.byName.end() ? nullptr : it->second;
+}
+
+bool ComponentRegistry::BeginRegistration(const std::string& function) {
+  auto& done = tables().registrations;
+  if (std::find(done.begin(), done.end(), function) != done.end()) return false;
+  done.push_back(function);
+  return true;
+}
+
+std::string ComponentRegistry::RegistrationsRun() {
+  std::string out;
+  for (auto& f : tables().registrations) out += (out.empty() ? "" : ", ") + f;
+  return out;
+}
+
+std::string ComponentRegistry::UnknownTypeMessage(const std::string& typeName) {
+  const std::string ran = RegistrationsRun();
+  return "unknown component type \"" + typeName + "\": no registration function that ran lists it (" +
+         (ran.empty() ? std::string("none ran") : "ran: " + ran) +
+         "); call the registration function of the module that defines it before loading, e.g. the "
+         "game's RegisterTypes(), or add the type to its module's list";
 }
 
 std::vector<const ComponentType*> ComponentRegistry::All() {
@@ -46,7 +65,9 @@ GameObject* AsGameObject(Object* o) {
   if (auto* c = dynamic_cast<Component*>(o)) return c->gameObject();
   return nullptr;
 }
-GameObject* TemplateRoot(GameObject* g) { return g; }
+GameObject* TemplateRoot(GameObject* g) {
+  return g;
+}
 }  // namespace detail
 
 void FieldTraits<Color>::Read(Color& v, const Json& j, LoadContext&) {

@@ -12,10 +12,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(BoxCollider, "BoxCollider");
-ENGINE_REGISTER_COMPONENT(SphereCollider, "SphereCollider");
-ENGINE_REGISTER_COMPONENT(CapsuleCollider, "CapsuleCollider");
-
 using physics_internal::World;
 
 bool Bounds::Contains(const Vec3& p) const {

@@ -9,8 +9,6 @@
 
 namespace engine {
 
-ENGINE_REGISTER_COMPONENT(Rigidbody, "Rigidbody");
-
 using physics_internal::World;
 
 namespace {

@@ -339,11 +339,4 @@ void Outline::Reflect(TypeBuilder<Outline>& t) {
       .Field("constantColor", &Outline::constantColor);
 }
 
-ENGINE_REGISTER_COMPONENT(MeshRenderer, "MeshRenderer");
-ENGINE_REGISTER_COMPONENT(Camera, "Camera");
-ENGINE_REGISTER_COMPONENT(Light, "Light");
-ENGINE_REGISTER_COMPONENT(SceneLighting, "SceneLighting");
-ENGINE_REGISTER_COMPONENT(OutlineRenderer, "OutlineRenderer");
-ENGINE_REGISTER_COMPONENT(Outline, "Outline");
-
 }  // namespace engine

@@ -3,5 +3,5 @@ if(EMSCRIPTEN)
   target_link_options(engine_render INTERFACE -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
 else()
   # The render module draws with GL through libepoxy, reads pictures with SDL2_image and texts with SDL2_ttf.
-  target_link_libraries(engine_render PUBLIC PkgConfig::EPOXY SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf)
+  target_link_libraries(engine_render PUBLIC SDL2::SDL2 PkgConfig::EPOXY SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf)
 endif()

@@ -15,8 +15,6 @@ void engine::FieldTraits<engine::ui::ClickCall>::Read(engine::ui::ClickCall& v, 
 
 namespace engine::ui {
 
-ENGINE_REGISTER_COMPONENT(Button, "Button");
-
 void Button::Reflect(TypeBuilder<Button>& t) {
   t.Base<Selectable>().Field("onClickCalls", &Button::onClickCalls);
 }

@@ -10,9 +10,6 @@
 
 namespace engine::ui {
 
-ENGINE_REGISTER_COMPONENT(Canvas, "Canvas");
-ENGINE_REGISTER_COMPONENT(CanvasGroup, "CanvasGroup");
-
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
   t.Field("sortingOrder", &Canvas::sortingOrder)
       .Field("scaleMode", &Canvas::scaleMode)

@@ -10,8 +10,6 @@
 
 namespace engine::ui {
 
-ENGINE_REGISTER_COMPONENT(Image, "Image");
-
 void Image::Reflect(TypeBuilder<Image>& t) {
   t.Base<Graphic>()
       .Field("sprite", &Image::sprite)

@@ -9,10 +9,6 @@
 
 namespace engine::ui {
 
-ENGINE_REGISTER_COMPONENT(GridLayoutGroup, "GridLayoutGroup");
-ENGINE_REGISTER_COMPONENT(HorizontalLayoutGroup, "HorizontalLayoutGroup");
-ENGINE_REGISTER_COMPONENT(VerticalLayoutGroup, "VerticalLayoutGroup");
-
 void LayoutGroup::Reflect(TypeBuilder<LayoutGroup>& t) {
   t.Field("padding", &LayoutGroup::padding)
       .Field("childAlignment", &LayoutGroup::childAlignment)

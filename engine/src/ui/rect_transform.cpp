@@ -8,8 +8,6 @@
 
 namespace engine::ui {
 
-ENGINE_REGISTER_COMPONENT(RectTransform, "RectTransform");
-
 void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
   t.Field("anchorMin", &RectTransform::anchorMin_)
       .Field("anchorMax", &RectTransform::anchorMax_)

@@ -8,8 +8,6 @@
 
 namespace engine::ui {
 
-ENGINE_REGISTER_COMPONENT(Slider, "Slider");
-
 void Slider::Reflect(TypeBuilder<Slider>& t) {
   t.Base<Selectable>()
       .Field("minValue", &Slider::minValue)

@@ -5,8 +5,6 @@
 
 namespace engine::ui {
 
-ENGINE_REGISTER_COMPONENT(Text, "Text");
-
 void Text::Reflect(TypeBuilder<Text>& t) {
   t.Base<Graphic>()
       .Field("text", &Text::text)

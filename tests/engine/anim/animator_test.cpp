@@ -22,7 +22,6 @@ struct ResetParamForTest : StateMachineBehaviour {
   }
   void OnStateExit(Animator& a, const AnimatorStateInfo&) override { a.SetInteger(paramName, resetValue); }
 };
-ENGINE_REGISTER_STATE_BEHAVIOUR(ResetParamForTest, "ResetParamForTest");
 
 std::vector<std::string>* g_calls = nullptr;
 
@@ -35,7 +34,6 @@ struct RecordStates : StateMachineBehaviour {
     if (g_calls) g_calls->push_back("exit " + *s.name);
   }
 };
-ENGINE_REGISTER_STATE_BEHAVIOUR(RecordStates, "RecordStates");
 
 /// Records the animation events it receives with the game time they came at.
 struct EventRecorder : Component {
@@ -449,3 +447,9 @@ TEST_F(AnimatorFiles, SceneFilesSetUpAnimatorsAndAMissingControllerIsReported) {
 }
 
 }  // namespace
+
+// The types this file's scenes and controllers name; called by the test program's main.
+void RegisterAnimatorTestTypes() {
+  engine::StateBehaviourRegistry::Register<ResetParamForTest>("ResetParamForTest");
+  engine::StateBehaviourRegistry::Register<RecordStates>("RecordStates");
+}

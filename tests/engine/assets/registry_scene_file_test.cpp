@@ -13,10 +13,7 @@ using assettest::Mood;
 using assettest::Probe;
 using assettest::Target;
 
-namespace assettest {
-ENGINE_REGISTER_COMPONENT(Probe, "Probe");
-ENGINE_REGISTER_COMPONENT(Target, "Target");
-}  // namespace assettest
+namespace assettest {}  // namespace assettest
 
 namespace {
 
@@ -50,7 +47,7 @@ TEST(RegistryTest, AddComponentByNameKnowsOnlyRegisteredTypes) {
   LogCapture log;
   EXPECT_NE(dynamic_cast<Target*>(go->AddComponent("Target")), nullptr);
   EXPECT_EQ(go->AddComponent("NoSuchThing"), nullptr);
-  EXPECT_TRUE(log.Contains("unknown component type 'NoSuchThing' on 'G'"));
+  EXPECT_TRUE(log.Contains("AddComponent on 'G': unknown component type \"NoSuchThing\""));
 }
 
 struct SceneFileTest : ::testing::Test {
@@ -144,7 +141,9 @@ struct BadCase {
 TEST_F(SceneFileTest, BadFilesFailWithTheFileObjectAndFieldAndLeaveNothing) {
   const BadCase cases[] = {
       {"BadJson", {"BadJson.json", "bad JSON"}},
-      {"UnknownComponent", {"UnknownComponent.json", "object 'Door'", "'NoSuchThing'", "unknown component type"}},
+      {"UnknownComponent",
+       {"UnknownComponent.json", "object 'Door'", "'NoSuchThing'", "unknown component type",
+        "ran: engine::RegisterCoreTypes()", "call the registration function of the module that defines it"}},
       {"UnknownField", {"UnknownField.json", "object 'Door'", "component 'Probe'", "field 'colour'"}},
       {"Dangling", {"Dangling.json", "object 'Door/Hinge'", "field 'lamp'", "dangling reference to id 99"}},
       {"WrongKind", {"WrongKind.json", "object 'Door'", "field 'lampTarget'", "not of the referenced kind"}},
@@ -281,3 +280,9 @@ TEST_F(SceneFileTest, InstantiatedInactiveTemplateWaitsForActivation) {
 }
 
 }  // namespace
+
+// The types this file's scenes and controllers name; called by the test program's main.
+void RegisterRegistrySceneFileTestTypes() {
+  engine::ComponentRegistry::Register<assettest::Probe>("Probe");
+  engine::ComponentRegistry::Register<assettest::Target>("Target");
+}

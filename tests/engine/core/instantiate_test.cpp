@@ -50,7 +50,6 @@ class Everything : public Component {
         .Field("outside", &Everything::outside);
   }
 };
-ENGINE_REGISTER_COMPONENT(Everything, "CoreTestEverything");
 
 /// Derived type: base fields are inherited through TypeBuilder::Base.
 class MoreThings : public Everything {
@@ -225,3 +224,8 @@ TEST_F(InstantiateTest, NullOriginalIsAnErrorNotACrash) {
 }
 
 }  // namespace
+
+// The types this file's scenes and controllers name; called by the test program's main.
+void RegisterInstantiateTestTypes() {
+  engine::ComponentRegistry::Register<Everything>("CoreTestEverything");
+}

@@ -13,7 +13,6 @@ using coretest::Recorder;
 using Lines = std::vector<std::string>;
 
 namespace coretest {
-ENGINE_REGISTER_COMPONENT(Recorder, "Recorder");
 
 /// The first copy becomes the instance; later copies destroy themselves at creation.
 class Singleton : public Component {
@@ -35,7 +34,6 @@ class Singleton : public Component {
     return nullptr;
   }
 };
-ENGINE_REGISTER_COMPONENT(Singleton, "CoreTestSingleton");
 }  // namespace coretest
 
 namespace {
@@ -247,3 +245,9 @@ TEST_F(ScenesTest, CreationStepsMayDestroyOtherObjectsOfTheSceneBeingLoaded) {
 }
 
 }  // namespace
+
+// The types this file's scenes and controllers name; called by the test program's main.
+void RegisterScenesTestTypes() {
+  engine::ComponentRegistry::Register<coretest::Recorder>("Recorder");
+  engine::ComponentRegistry::Register<coretest::Singleton>("CoreTestSingleton");
+}

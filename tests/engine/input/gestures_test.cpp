@@ -321,7 +321,6 @@ class GestureListener final : public Component {
     g.stateChanged.Add([this](Gesture& gg) { calls += gg.state() == GestureState::Ended; }, this);
   }
 };
-ENGINE_REGISTER_COMPONENT(GestureListener, "GestureListenerForTests");
 
 struct TempResources {
   std::filesystem::path dir;
@@ -376,4 +375,9 @@ TEST(GestureScenes, GesturesSurviveSceneLoadsAndSkipListenersWhoseOwnerWasUnload
   tapOnce();
   EXPECT_EQ(persistent->calls, 2);
   EXPECT_EQ(tap->stateChanged.ListenerCount(), 1u) << "the unloaded owner's listener is dropped";
+}
+
+// The types this file's scenes and controllers name; called by the test program's main.
+void RegisterGesturesTestTypes() {
+  engine::ComponentRegistry::Register<GestureListener>("GestureListenerForTests");
 }

@@ -15,7 +15,6 @@ class ClickListener final : public Component {
  public:
   int clicks = 0;
 };
-ENGINE_REGISTER_COMPONENT(ClickListener, "ClickListenerForTests");
 
 struct Screen : UiWorld {
   Canvas* canvas = MakeCanvas();
@@ -346,4 +345,9 @@ TEST(SliderDrag, FilledImageFillTakesTheValueAndDirectionsReverse) {
   s.Press(s.At(0.25f));
   EXPECT_NEAR(s.slider->value(), 0.75f, 1e-4f);
   s.Release(s.At(0.25f));
+}
+
+// The types this file's scenes and controllers name; called by the test program's main.
+void RegisterControlsTestTypes() {
+  engine::ComponentRegistry::Register<ClickListener>("ClickListenerForTests");
 }

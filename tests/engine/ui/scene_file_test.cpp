@@ -141,7 +141,6 @@ class NamedCalls final : public Component {
     return true;
   }
 };
-ENGINE_REGISTER_COMPONENT(NamedCalls, "NamedCallsForTests");
 
 }  // namespace
 
@@ -178,4 +177,9 @@ TEST(UiSceneFiles, ButtonsBoundInTheFileShowHideAndCallByName) {
       R"({"objects": [{"name": "b", "components": [{"type": "Button", "fields": {"onClickCalls": [{"target": null}]}}]}]})");
   EXPECT_EQ(e.LoadSceneFileInternal("Bad", &error), nullptr);
   EXPECT_NE(error.find("method"), std::string::npos) << error;
+}
+
+// The types this file's scenes and controllers name; called by the test program's main.
+void RegisterSceneFileTestTypes() {
+  engine::ComponentRegistry::Register<NamedCalls>("NamedCallsForTests");
 }

@@ -57,7 +57,8 @@ class BehaviourBuilder {
   std::vector<std::pair<std::string, Reader>>& fields_;
 };
 
-/// State behaviour types by name. Types register from static initialisers (game code adds its own).
+/// State behaviour types by name, listed by their module's registration function (the game's
+/// RegisterTypes() for the game's).
 class StateBehaviourRegistry {
  public:
   using Reader = BehaviourBuilder<StateMachineBehaviour>::Reader;
@@ -88,7 +89,3 @@ class StateBehaviourRegistry {
 };
 
 }  // namespace engine
-
-/// Registers a state behaviour type under its controller-file name. Use once, in the type's .cpp file.
-#define ENGINE_REGISTER_STATE_BEHAVIOUR(Type, Name) \
-  static const bool engine_state_behaviour_##Type = ::engine::StateBehaviourRegistry::Register<Type>(Name)

@@ -203,11 +203,22 @@ struct ComponentType {
 template <class C>
 class TypeBuilder;
 
-/// Component types by name and by C++ type. Types register from static initialisers.
+/// Component types by name and by C++ type. Each module lists its types in one registration
+/// function (engine::RegisterCoreTypes(), engine::RegisterPhysicsTypes(), game::RegisterTypes()...)
+/// that the program calls once at start-up; the types describe the program, so the table is shared
+/// by every engine in the process.
 class ComponentRegistry {
  public:
+  /// Makes T known to scene files as `name` (repeating it is harmless).
   template <class T>
   static bool Register(const std::string& name);
+  /// Registration functions start with this: false when `function` already ran, so calling one
+  /// twice (or through two dependants) registers nothing twice. Records the name for error hints.
+  static bool BeginRegistration(const std::string& function);
+  /// The registration functions that ran, in order, comma-separated (for error messages).
+  static std::string RegistrationsRun();
+  /// Explains an unknown type name read from a file: which registrations ran and what to call.
+  static std::string UnknownTypeMessage(const std::string& typeName);
   template <class T>
   static const ComponentType* Find();  ///< registers T on first use if it was not
   static const ComponentType* Find(const std::string& name);
@@ -217,6 +228,7 @@ class ComponentRegistry {
   struct Tables {
     std::unordered_map<std::string, ComponentType*> byName;
     std::unordered_map<std::type_index, std::unique_ptr<ComponentType>> byType;
+    std::vector<std::string> registrations;
   };
   static Tables& tables();
   template <class T>
@@ -331,7 +343,3 @@ T* FieldTraits<Ref<T>>::Resolve(Object* o) {
   }
 }
 }  // namespace engine
-
-/// Registers a component type under its file name. Use once, in the type's .cpp file.
-#define ENGINE_REGISTER_COMPONENT(Type, Name) \
-  static const bool engine_registered_##Type = ::engine::ComponentRegistry::Register<Type>(Name)

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace engine {
+
+/// Makes the physics module's components (colliders, rigid body) known to scene files. Idempotent; registers the
+/// modules it depends on first.
+void RegisterPhysicsTypes();
+
+}  // namespace engine

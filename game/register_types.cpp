@@ -1,0 +1,113 @@
+// Every component and state behaviour type of the game that scene, template and controller files may
+// name, listed once, by folder. A new game type gets one line here (and nowhere else):
+//   ComponentRegistry::Register<MyType>("MyType");              // components
+//   StateBehaviourRegistry::Register<MyBehaviour>("MyBehaviour");  // animator state behaviours
+// A type missing here loads as "unknown component type" with the file and object named.
+#include "game/register_types.hpp"
+
+#include "engine/anim/state_machine_behaviour.hpp"
+#include "engine/core/registry.hpp"
+#include "engine/register_types.hpp"
+#include "game/content/asset_dictionnary.hpp"
+#include "game/content/loading_screen.hpp"
+#include "game/content/resources_manager.hpp"
+#include "game/content/skin.hpp"
+#include "game/core/amenu.hpp"
+#include "game/core/bx_config.hpp"
+#include "game/core/bx_data_manager.hpp"
+#include "game/core/bx_manager.hpp"
+#include "game/core/game.hpp"
+#include "game/core/i18n_element.hpp"
+#include "game/core/i18n_manager.hpp"
+#include "game/core/i18n_resources_manager.hpp"
+#include "game/core/sound_manager.hpp"
+#include "game/core/sound_resources_manager.hpp"
+#include "game/core/vibration_manager.hpp"
+#include "game/level/kid.hpp"
+#include "game/level/kid_generator.hpp"
+#include "game/level/map.hpp"
+#include "game/level/nav_graph.hpp"
+#include "game/level/puff.hpp"
+#include "game/level/spot.hpp"
+#include "game/persistence/data_manager.hpp"
+#include "game/seeker/cam.hpp"
+#include "game/seeker/character.hpp"
+#include "game/seeker/character_anim.hpp"
+#include "game/seeker/player.hpp"
+#include "game/seeker/reset_animation_param.hpp"
+#include "game/services/ads_manager.hpp"
+#include "game/services/analytics_manager.hpp"
+#include "game/services/back_office.hpp"
+#include "game/services/mmp_manager.hpp"
+#include "game/services/rate_manager.hpp"
+#include "game/ui/menu_ardoise.hpp"
+#include "game/ui/menu_game.hpp"
+#include "game/ui/menu_home.hpp"
+#include "game/ui/menu_lose.hpp"
+#include "game/ui/menu_win.hpp"
+#include "game/ui/ui_kids.hpp"
+
+namespace game {
+
+void RegisterTypes() {
+  using engine::ComponentRegistry;
+  using engine::StateBehaviourRegistry;
+  if (!ComponentRegistry::BeginRegistration("game::RegisterTypes()")) return;
+  engine::RegisterEngineTypes();
+  // content
+  ComponentRegistry::Register<AssetDictionnary>("AssetDictionnary");
+  ComponentRegistry::Register<LoadingScreen>("LoadingScreen");
+  ComponentRegistry::Register<ResourcesManager>("ResourcesManager");
+  ComponentRegistry::Register<Skin>("Skin");
+  // core
+  ComponentRegistry::Register<AMenu>("AMenu");
+  ComponentRegistry::Register<BXConfig>("BXConfig");
+  ComponentRegistry::Register<BXDataManager>("BXDataManager");
+  ComponentRegistry::Register<BXManager>("BXManager");
+  ComponentRegistry::Register<Game>("Game");
+  ComponentRegistry::Register<I18nElement>("I18nElement");
+  ComponentRegistry::Register<I18nManager>("I18nManager");
+  ComponentRegistry::Register<I18nResourcesManager>("I18nResourcesManager");
+  ComponentRegistry::Register<SoundElement>("SoundElement");
+  ComponentRegistry::Register<SoundManager>("SoundManager");
+  ComponentRegistry::Register<SoundResourcesManager>("SoundResourcesManager");
+  ComponentRegistry::Register<VibrationManager>("VibrationManager");
+  // level
+  ComponentRegistry::Register<Kid>("Kid");
+  ComponentRegistry::Register<KidGenerator>("KidGenerator");
+  ComponentRegistry::Register<Map>("Map");
+  ComponentRegistry::Register<NavGraph>("NavGraph");
+  ComponentRegistry::Register<Puff>("Puff");
+  ComponentRegistry::Register<Spot>("Spot");
+  ComponentRegistry::Register<DogSpot>("DogSpot");
+  // persistence
+  ComponentRegistry::Register<DataManager>("DataManager");
+  // seeker
+  ComponentRegistry::Register<Cam>("Cam");
+  ComponentRegistry::Register<Character>("Character");
+  ComponentRegistry::Register<CharacterAnim>("CharacterAnim");
+  ComponentRegistry::Register<Player>("Player");
+  // services
+  ComponentRegistry::Register<AdsManager>("AdsManager");
+  ComponentRegistry::Register<AnalyticsManager>("AnalyticsManager");
+  ComponentRegistry::Register<AnalyticsSdkManager>("AnalyticsSdkManager");
+  ComponentRegistry::Register<ABTestingManager>("ABTestingManager");
+  ComponentRegistry::Register<GdprManager>("GdprManager");
+  ComponentRegistry::Register<NoInternetManager>("NoInternetManager");
+  ComponentRegistry::Register<RequestManager>("RequestManager");
+  ComponentRegistry::Register<SocialSdkManager>("SocialSdkManager");
+  ComponentRegistry::Register<CrossPromoManager>("CrossPromoManager");
+  ComponentRegistry::Register<MmpManager>("MmpManager");
+  ComponentRegistry::Register<RateManager>("RateManager");
+  ComponentRegistry::Register<PushNotificationManager>("PushNotificationManager");
+  // ui
+  ComponentRegistry::Register<MenuArdoise>("MenuArdoise");
+  ComponentRegistry::Register<MenuGame>("MenuGame");
+  ComponentRegistry::Register<MenuHome>("MenuHome");
+  ComponentRegistry::Register<MenuLose>("MenuLose");
+  ComponentRegistry::Register<MenuWin>("MenuWin");
+  ComponentRegistry::Register<UiKids>("UiKids");
+  StateBehaviourRegistry::Register<ResetAnimationParam>("ResetAnimationParam");
+}
+
+}  // namespace game

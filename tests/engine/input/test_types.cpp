@@ -1,0 +1,11 @@
+// The types this test program may load: its module's (with their dependencies) and its own.
+#include "support/test_types.hpp"
+
+#include "engine/core/register_types.hpp"
+
+void RegisterGesturesTestTypes();  // in its test file
+
+void testsupport::RegisterTestTypes() {
+  engine::RegisterCoreTypes();
+  RegisterGesturesTestTypes();
+}

@@ -1,0 +1,11 @@
+// The types this test program may load: its module's (with their dependencies) and its own.
+#include "support/test_types.hpp"
+
+#include "game/register_types.hpp"
+
+void RegisterProbesTypes();  // in its test file
+
+void testsupport::RegisterTestTypes() {
+  game::RegisterTypes();
+  RegisterProbesTypes();
+}
