@@ -32,6 +32,7 @@
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "game/register_types.hpp"
 
 #ifndef PEEKABOO_SHARED_BENCH_DIR
 #define PEEKABOO_SHARED_BENCH_DIR "../shared/bench"
@@ -135,7 +136,6 @@ class KidTick final : public Component {
   void Update() override {}
   static void Reflect(TypeBuilder<KidTick>&) {}
 };
-ENGINE_REGISTER_COMPONENT(KidTick, "BenchHouseKidTick");
 
 // The walker: steers in the fixed step (before the physics step moves it), probes after the move.
 class Walker final : public Component {
@@ -196,7 +196,6 @@ class Walker final : public Component {
 
   static void Reflect(TypeBuilder<Walker>&) {}
 };
-ENGINE_REGISTER_COMPONENT(Walker, "BenchHouseWalker");
 
 enum class Setup {
   Bare,   // no render or audio system: the engine, physics and the workload's components
@@ -372,6 +371,9 @@ void BM_HouseFrameDrawn(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  game::RegisterTypes();
+  engine::ComponentRegistry::Register<KidTick>("BenchHouseKidTick");
+  engine::ComponentRegistry::Register<Walker>("BenchHouseWalker");
   if (!Present()) {
     std::printf("bench_house: skipped: no house workload at %s (set PEEKABOO_SHARED_BENCH to its folder)\n",
                 WorkloadPath().c_str());
