@@ -40,12 +40,17 @@
 #include "game/services/back_office.hpp"
 #include "game/services/mmp_manager.hpp"
 #include "game/services/rate_manager.hpp"
+#include "game/ui/b_skin.hpp"
+#include "game/ui/level_select.hpp"
 #include "game/ui/menu_ardoise.hpp"
+#include "game/ui/menu_choose_level.hpp"
 #include "game/ui/menu_game.hpp"
 #include "game/ui/menu_home.hpp"
 #include "game/ui/menu_lose.hpp"
+#include "game/ui/menu_shop.hpp"
 #include "game/ui/menu_win.hpp"
 #include "game/ui/ui_kids.hpp"
+#include "game/ui/ui_shiny_effect.hpp"
 
 namespace game {
 
@@ -107,6 +112,11 @@ void RegisterTypes() {
   ComponentRegistry::Register<MenuLose>("MenuLose");
   ComponentRegistry::Register<MenuWin>("MenuWin");
   ComponentRegistry::Register<UiKids>("UiKids");
+  ComponentRegistry::Register<BSkin>("BSkin");
+  ComponentRegistry::Register<LevelSelect>("LevelSelect");
+  ComponentRegistry::Register<MenuShop>("MenuShop");
+  ComponentRegistry::Register<UIShinyEffect>("UIShinyEffect");
+  ComponentRegistry::Register<MenuChooseLevel>("MenuChooseLevel");
   StateBehaviourRegistry::Register<ResetAnimationParam>("ResetAnimationParam");
 }
 

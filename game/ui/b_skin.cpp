@@ -17,8 +17,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(BSkin, "BSkin");
-
 void BSkin::Reflect(engine::TypeBuilder<BSkin>& t) {
   t.Field("bgActive", &BSkin::bgActive)
       .Field("tActive", &BSkin::tActive)

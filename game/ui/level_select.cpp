@@ -15,8 +15,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(LevelSelect, "LevelSelect");
-
 void LevelSelect::Reflect(engine::TypeBuilder<LevelSelect>& t) {
   t.Field("bSelectLevel", &LevelSelect::bSelectLevel)
       .Field("gLock", &LevelSelect::gLock)

@@ -12,8 +12,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(MenuChooseLevel, "MenuChooseLevel");
-
 void MenuChooseLevel::Reflect(engine::TypeBuilder<MenuChooseLevel>& t) {
   t.Field("bLeft", &MenuChooseLevel::bLeft)
       .Field("bRight", &MenuChooseLevel::bRight)

@@ -6,8 +6,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(MenuShop, "MenuShop");
-
 void MenuShop::Reflect(engine::TypeBuilder<MenuShop>& t) {
   t.Field("bBack", &MenuShop::bBack).Field("curBG", &MenuShop::curBG).Field("curText", &MenuShop::curText);
 }

@@ -6,8 +6,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(UIShinyEffect, "UIShinyEffect");
-
 void UIShinyEffect::Reflect(engine::TypeBuilder<UIShinyEffect>& t) {
   t.Field("distance", &UIShinyEffect::distance).Field("duration", &UIShinyEffect::duration);
 }

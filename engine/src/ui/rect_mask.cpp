@@ -8,8 +8,6 @@
 
 namespace engine::ui {
 
-ENGINE_REGISTER_COMPONENT(RectMask, "RectMask");
-
 namespace internal {
 
 bool MaskRectOf(const Graphic& g, Rect& out) {
