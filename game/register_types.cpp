@@ -40,6 +40,7 @@
 #include "game/services/back_office.hpp"
 #include "game/services/mmp_manager.hpp"
 #include "game/services/rate_manager.hpp"
+#include "game/services/setting_manager.hpp"
 #include "game/ui/b_skin.hpp"
 #include "game/ui/level_select.hpp"
 #include "game/ui/menu_ardoise.hpp"
@@ -105,6 +106,7 @@ void RegisterTypes() {
   ComponentRegistry::Register<MmpManager>("MmpManager");
   ComponentRegistry::Register<RateManager>("RateManager");
   ComponentRegistry::Register<PushNotificationManager>("PushNotificationManager");
+  ComponentRegistry::Register<SettingManager>("SettingManager");
   // ui
   ComponentRegistry::Register<MenuArdoise>("MenuArdoise");
   ComponentRegistry::Register<MenuGame>("MenuGame");

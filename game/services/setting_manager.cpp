@@ -16,8 +16,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(SettingManager, "SettingManager");
-
 void SettingManager::Reflect(engine::TypeBuilder<SettingManager>& t) {
   t.Field("content", &SettingManager::content)
       .Field("bClose", &SettingManager::bClose)

@@ -5,7 +5,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/sdk/header_bidding.hpp"
-#include "sdk/overlay.hpp"
+#include "overlay.hpp"
 
 namespace engine::sdk {
 

@@ -1,4 +1,4 @@
-#include "sdk/overlay.hpp"
+#include "overlay.hpp"
 
 namespace engine::sdk::internal {
 

@@ -3,7 +3,7 @@
 #include "engine/assets/prefs.hpp"
 #include "engine/core/log.hpp"
 #include "engine/platform/device.hpp"
-#include "sdk/overlay.hpp"
+#include "overlay.hpp"
 
 namespace engine::sdk {
 
