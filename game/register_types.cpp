@@ -50,6 +50,7 @@
 #include "game/ui/menu_lose.hpp"
 #include "game/ui/menu_shop.hpp"
 #include "game/ui/menu_win.hpp"
+#include "game/ui/notice.hpp"
 #include "game/ui/ui_kids.hpp"
 #include "game/ui/ui_shiny_effect.hpp"
 
@@ -113,6 +114,7 @@ void RegisterTypes() {
   ComponentRegistry::Register<MenuHome>("MenuHome");
   ComponentRegistry::Register<MenuLose>("MenuLose");
   ComponentRegistry::Register<MenuWin>("MenuWin");
+  ComponentRegistry::Register<Notice>("Notice");
   ComponentRegistry::Register<UiKids>("UiKids");
   ComponentRegistry::Register<BSkin>("BSkin");
   ComponentRegistry::Register<LevelSelect>("LevelSelect");

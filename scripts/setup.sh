@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format xvfb xauth
+  clang libclang-rt-14-dev
   sox libsox-fmt-all espeak-ng python3
   # the browser build and its test
   emscripten dpkg-dev xz-utils chromium nodejs npm

@@ -1,5 +1,6 @@
 #include "game/services/analytics_manager.hpp"
 
+#include <filesystem>
 #include <fstream>
 
 #include "engine/core/engine.hpp"
@@ -9,6 +10,16 @@
 #include "game/services/hub_registration.hpp"
 
 namespace game {
+
+namespace {
+/// Appends, dropping the oldest half once the list is full (amortised: no per-line shifting).
+template <class T>
+void KeepLatest(std::vector<T>& list, const T& value) {
+  if (list.size() >= 2 * AnalyticsManager::kKeptInMemory)
+    list.erase(list.begin(), list.begin() + static_cast<long>(list.size() - AnalyticsManager::kKeptInMemory));
+  list.push_back(value);
+}
+}  // namespace
 
 void AnalyticsManager::Awake() {
   RegisterInHub(&BXManager::analyticsManager, this, "AnalyticsManager");
@@ -28,16 +39,27 @@ std::string AnalyticsManager::filePathInternal() const {
 
 void AnalyticsManager::Write(nlohmann::ordered_json line) {
   if (!Consent() || !_collection) return;
-  const std::string text = line.dump();
-  _lines.push_back(text);
+  const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  KeepLatest(_lines, text);
   const std::string path = filePathInternal();
   if (path.empty()) return;
+  std::error_code ec;
+  if (_fileBytes < 0) {
+    _fileBytes = static_cast<long long>(std::filesystem::file_size(path, ec));
+    if (ec) _fileBytes = 0;
+  }
+  if (_fileBytes + static_cast<long long>(text.size()) + 1 > kMaxFileBytes && _fileBytes > 0) {
+    std::filesystem::rename(path, path + ".1", ec);  // the one before is replaced: two files at most
+    if (ec) engine::Log::Warning("[Analytics] cannot rotate " + path + ": " + ec.message());
+    _fileBytes = 0;
+  }
   std::ofstream out(path, std::ios::app);
   if (!out) {
     engine::Log::Warning("[Analytics] cannot append to " + path);
     return;
   }
   out << text << '\n';
+  _fileBytes += static_cast<long long>(text.size()) + 1;
 }
 
 void AnalyticsManager::LogEvent(const std::string& name, const nlohmann::ordered_json& parameters) {
@@ -84,7 +106,7 @@ void AnalyticsManager::AddAd(const std::string& list, const AdData& ad) {
     engine::Log::Warning("[Analytics] no impression list named " + list);
     return;
   }
-  target->push_back(ad);
+  KeepLatest(*target, ad);
 }
 
 const std::vector<AnalyticsManager::AdData>& AnalyticsManager::ads(const std::string& list) const {

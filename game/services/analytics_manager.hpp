@@ -14,6 +14,10 @@ namespace game {
 class AnalyticsManager : public BaseManager {
  public:
   static constexpr const char* FILE_NAME = "analytics.jsonl";
+  /// Past this size the file becomes analytics.jsonl.1 (replacing the one before) and a new one starts.
+  static constexpr long long kMaxFileBytes = 1 << 20;
+  /// Lines and impressions kept in memory: the latest ones, so a long session stays the same size.
+  static constexpr size_t kKeptInMemory = 1000;
 
   /// One paid advert impression.
   struct AdData {
@@ -46,7 +50,7 @@ class AnalyticsManager : public BaseManager {
   void SetCollectionEnabled(bool on) { _collection = on; }
   bool collectionEnabled() const { return _collection; }
 
-  /// Every line written (or that would be written without a data directory), oldest first.
+  /// The latest lines written (or that would be written without a data directory), oldest first.
   const std::vector<std::string>& linesInternal() const { return _lines; }
   std::string filePathInternal() const;
 
@@ -60,6 +64,7 @@ class AnalyticsManager : public BaseManager {
   int _sessionClicks[3] = {0, 0, 0};
   std::vector<AdData> _adsBanner, _adsInterstitial, _adsRewarded;
   std::vector<std::string> _lines;
+  long long _fileBytes = -1;  ///< size of the file being appended to, -1 until first looked at
 };
 
 /// Starts analytics collection once the SDK's dependency check is done (asynchronous on phones;

@@ -269,6 +269,11 @@ bool Scalar(const Json& j) {
   return !j.is_object() && !j.is_array();
 }
 
+// A plan that is not valid UTF-8 still gives a readable map (bad bytes become U+FFFD), never a throw.
+std::string Dump(const Json& j) {
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 void Write(std::ostringstream& out, const Json& j, int indent) {
   const std::string pad(indent * 2, ' ');
   const std::string inner((indent + 1) * 2, ' ');
@@ -277,7 +282,7 @@ void Write(std::ostringstream& out, const Json& j, int indent) {
     bool flat = j.size() <= 4;
     for (auto& [k, v] : j.items()) flat = flat && (Scalar(v) || (v.is_array() && v.size() <= 4));
     if (flat) {
-      out << j.dump();
+      out << Dump(j);
       return;
     }
     out << "{\n";
@@ -285,7 +290,7 @@ void Write(std::ostringstream& out, const Json& j, int indent) {
     for (auto& [k, v] : j.items()) {
       if (!first) out << ",\n";
       first = false;
-      out << inner << Json(k).dump() << ": ";
+      out << inner << Dump(Json(k)) << ": ";
       Write(out, v, indent + 1);
     }
     out << "\n" << pad << "}";
@@ -293,7 +298,7 @@ void Write(std::ostringstream& out, const Json& j, int indent) {
     bool scalars = true;
     for (auto& v : j) scalars = scalars && (Scalar(v) || (v.is_array() && v.size() <= 4));
     if (scalars) {
-      out << j.dump();
+      out << Dump(j);
       return;
     }
     out << "[\n";
@@ -304,7 +309,7 @@ void Write(std::ostringstream& out, const Json& j, int indent) {
     }
     out << "\n" << pad << "]";
   } else {
-    out << j.dump();
+    out << Dump(j);
   }
 }
 

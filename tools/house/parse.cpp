@@ -1,5 +1,6 @@
 // Reading a floor plan: header lines, the plan grid and the two legends.
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -67,6 +68,10 @@ class Parser {
     out = std::strtof(t.text.c_str(), &end);
     if (t.text.empty() || *end != '\0') {
       Error(line, t.column, "expected a number, got '" + t.text + "'");
+      return false;
+    }
+    if (!std::isfinite(out)) {  // strtof reads "nan" and "inf", which no map can use
+      Error(line, t.column, "expected a finite number, got '" + t.text + "'");
       return false;
     }
     if (out < minValue || out > maxValue) {

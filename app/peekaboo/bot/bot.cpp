@@ -2,17 +2,18 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/assets/prefs.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/input/input.hpp"
-#include "engine/audio/audio_source.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/sdk/mediation_sdk.hpp"
 #include "engine/sdk/rating_popup.hpp"
@@ -22,8 +23,8 @@
 #include "game/content/loading_screen.hpp"
 #include "game/core/bx_data_manager.hpp"
 #include "game/core/bx_manager.hpp"
-#include "game/core/sound_manager.hpp"
 #include "game/core/game.hpp"
+#include "game/core/sound_manager.hpp"
 #include "game/level/kid.hpp"
 #include "game/level/map.hpp"
 #include "game/level/nav_graph.hpp"
@@ -150,6 +151,16 @@ class Bot {
 
   // ---------------------------------------------------------------- reporting
   Stepper::Status Finish(bool won) { return result_ = won ? Stepper::Status::Won : Stepper::Status::Failed; }
+  static std::string RssKb() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return "?";
+    char line[256];
+    std::string kb = "?";
+    while (std::fgets(line, sizeof line, f))
+      if (std::strncmp(line, "VmRSS:", 6) == 0) kb = std::to_string(std::strtol(line + 6, nullptr, 10));
+    std::fclose(f);
+    return kb;
+  }
   void Say(const std::string& line) {
     std::printf("[bot] t=%.2f %s\n", e_.clock().time, line.c_str());
     std::fflush(stdout);
@@ -205,6 +216,9 @@ class Bot {
             (hud && hud->skipped() ? " skipped by a rewarded advert on " : " won on ") +
             (map() ? map()->gameObject()->name : std::string("?")));
         if (wins_ >= o_.levels) done_ = true;
+        // The soak form (--autoplay 200): memory after the first level and every 50th stays flat.
+        // Not a [bot] line: memory differs from run to run, the bot's lines do not.
+        if (wins_ == 1 || wins_ % 50 == 0) std::printf("[soak] rss after %d levels: %s KB\n", wins_, RssKb().c_str());
       }
       lastState_ = s;
       Progress();

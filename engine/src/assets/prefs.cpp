@@ -414,6 +414,14 @@ void PrefStore::DeleteAll() {
   dirty_ = true;
 }
 
+std::vector<std::string> PrefStore::keys() const {
+  std::vector<std::string> out;
+  out.reserve(index_.size());
+  for (const Entry& e : entries_)
+    if (e.live) out.push_back(e.key);
+  return out;
+}
+
 std::string PrefStore::SaveText() const {
   std::string out = "{";
   bool first = true;

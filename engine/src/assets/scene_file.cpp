@@ -1,5 +1,6 @@
 #include "engine/assets/scene_file.hpp"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/assets/resources.hpp"
@@ -8,7 +9,47 @@
 
 namespace engine {
 
+namespace {
+/// Rejects text nested deeper than kMaxJsonDepth before anything is built: the reader walks the
+/// hierarchy recursively, so its depth must be bounded (the parser itself keeps its own stack).
+class DepthCheck final : public nlohmann::json_sax<Json> {
+ public:
+  int deepest = 0;
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return Open(); }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(); }
+  bool end_array() override { return Close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;  // reported by the real parse below, with line and column
+  }
+
+ private:
+  bool Open() {
+    deepest = std::max(deepest, ++depth_);
+    return depth_ <= kMaxJsonDepth;
+  }
+  bool Close() {
+    --depth_;
+    return true;
+  }
+  int depth_ = 0;
+};
+}  // namespace
+
 Json ParseJsonWithComments(const std::string& text, const std::string& fileLabel) {
+  DepthCheck depth;
+  Json::sax_parse(text, &depth, nlohmann::detail::input_format_t::json, true, /*ignore_comments=*/true);
+  if (depth.deepest > kMaxJsonDepth)
+    throw LoadError(fileLabel + ": nested deeper than " + std::to_string(kMaxJsonDepth) +
+                    " levels of objects and lists");
   try {
     return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
   } catch (const Json::parse_error& e) {

@@ -36,9 +36,15 @@ NullAudioBackend::Voice StartVoice(VoiceId id, const VoiceStart& s, AudioPlayRec
 VoiceId NullAudioBackend::Play(const VoiceStart& start) {
   if (!start.clip) return 0;
   Voice v = StartVoice(++next_, start, start.oneShot ? AudioPlayRecord::Kind::OneShot : AudioPlayRecord::Kind::Play);
-  plays_.push_back(v.record);
+  Record(v.record);
   voices_.push_back(std::move(v));
   return next_;
+}
+
+void NullAudioBackend::Record(const AudioPlayRecord& r) {
+  // Dropping the older half at once keeps appends cheap.
+  if (plays_.size() >= 2 * kKeptPlays) plays_.erase(plays_.begin(), plays_.end() - static_cast<long>(kKeptPlays));
+  plays_.push_back(r);
 }
 
 NullAudioBackend::Voice* NullAudioBackend::Find(VoiceId id) {
@@ -73,7 +79,7 @@ bool NullAudioBackend::IsAlive(VoiceId voice) const {
 bool NullAudioBackend::PlayMusic(const VoiceStart& start) {
   if (!start.clip) return false;
   music_ = StartVoice(++next_, start, AudioPlayRecord::Kind::Music);
-  plays_.push_back(music_.record);
+  Record(music_.record);
   return true;
 }
 

@@ -202,6 +202,35 @@ TEST_F(SceneFileTest, ReaderTakesTextDirectlyAndAllowsComments) {
   }
 }
 
+TEST_F(SceneFileTest, NestingIsLimitedWithAClearError) {
+  auto nestedChildren = [](int levels) {
+    std::string t = "{\"objects\": [";
+    for (int i = 0; i < levels; ++i) t += "{\"name\": \"N\", \"children\": [";
+    for (int i = 0; i < levels; ++i) t += "]}";
+    return t + "]}";
+  };
+  struct Case {
+    std::string text;
+    bool loads;
+  } cases[] = {
+      {nestedChildren(kMaxJsonDepth / 2 - 2), true},
+      {nestedChildren(kMaxJsonDepth / 2 + 1), false},
+      {nestedChildren(200000), false},
+      {"{\"objects\": [{\"name\": \"A\", \"fields\": " + std::string(300000, '[') + "}]}", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.size());
+    try {
+      auto roots = SceneFileReader(&e).Read(c.text, "deep.json");
+      EXPECT_TRUE(c.loads);
+      EXPECT_EQ(roots.size(), 1u);
+    } catch (const LoadError& err) {
+      EXPECT_FALSE(c.loads) << err.what();
+      EXPECT_NE(std::string(err.what()).find("deep.json: nested deeper than"), std::string::npos) << err.what();
+    }
+  }
+}
+
 TEST_F(SceneFileTest, FieldReadersRejectWrongKinds) {
   // Each field kind's reader, fed a value of the wrong JSON kind.
   struct Row {

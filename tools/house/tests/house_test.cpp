@@ -130,6 +130,9 @@ TEST(HouseCompiler, ErrorsNameLineColumnAndRule) {
        "reachable from the start"},
       {"kid runs into a wall", Replace(g, "#.kk.....#", "#.kk#....#"), 9, 4, "hits line 9 column 5"},
       {"bad number", Replace(g, "cell 1", "cell one"), 2, 6, "expected a number"},
+      {"nan", Replace(g, "cell 1", "cell nan"), 2, 6, "expected a finite number, got 'nan'"},
+      {"-nan", Replace(g, "cell 1", "cell -NaN"), 2, 6, "expected a finite number"},
+      {"infinity", Replace(g, "cell 1", "cell inf"), 2, 6, "expected a finite number"},
       {"unclosed legend", g.substr(0, g.rfind("end")), 13, 1, "not closed"},
       {"unknown pose", Replace(g, "b StandUp", "b Sitting"), 15, 3, "unknown hide pose 'Sitting'"},
   };
@@ -149,6 +152,16 @@ TEST(HouseCompiler, ErrorsNameLineColumnAndRule) {
       EXPECT_EQ(r.errors[0].ToString().rfind("Map3.txt:", 0), 0u) << "errors start with the file name";
     }
   }
+}
+
+TEST(HouseCompiler, ANameThatIsNotUtf8StillGivesAReadableMap) {
+  const std::string plan = Replace(Replace(kGood, "#....#.^.#", "#.T..#.^.#"), "end\nspots\n",
+                                   "end\nfurniture\nT \xe3upboard height 2 color 0.45 0.3 0.18\nend\nspots\n");
+  auto r = CompileText(plan);
+  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0].ToString());
+  const std::string text = house::SceneText(r.scene);
+  EXPECT_FALSE(nlohmann::json::parse(text, nullptr, false, /*ignore_comments=*/true).is_discarded())
+      << "valid JSON, bad bytes replaced";
 }
 
 TEST(HouseCompiler, IndexComesFromTheFileName) {

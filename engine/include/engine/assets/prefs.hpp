@@ -56,6 +56,7 @@ class PrefStore {
   void DeleteKey(const std::string& key);
   void DeleteAll();
   size_t size() const { return index_.size(); }
+  std::vector<std::string> keys() const;  ///< in file order
 
   /// Copies the store file, as it is on disk, beside it (prefs.json.bak-<time>) before a value the
   /// game could not read is replaced; once per load, since that copy holds every such value.

@@ -32,7 +32,11 @@ class SceneFileReader {
   Engine* engine_;
 };
 
-/// Parses JSON that may carry // and /* */ comments; throws LoadError naming `fileLabel`.
+/// How deep objects and lists may nest in a scene or template file (a hierarchy level takes two).
+constexpr int kMaxJsonDepth = 128;
+
+/// Parses JSON that may carry // and /* */ comments; throws LoadError naming `fileLabel`, also for
+/// text nested deeper than kMaxJsonDepth.
 Json ParseJsonWithComments(const std::string& text, const std::string& fileLabel);
 
 }  // namespace engine

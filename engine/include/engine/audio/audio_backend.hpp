@@ -60,8 +60,9 @@ class AudioBackend {
   virtual void Update(double realDeltaSeconds) {}
 };
 
-/// Plays nothing and remembers everything: what started (clip, volume, pan, pitch, loop) and the
-/// voices still sounding, whose lengths run out in real frame time. Headless runs and tests use it.
+/// Plays nothing and remembers what started (clip, volume, pan, pitch, loop: the latest
+/// kKeptPlays starts at least, so a long headless run stays the same size) and the voices still
+/// sounding, whose lengths run out in real frame time. Headless runs and tests use it.
 class NullAudioBackend final : public AudioBackend {
  public:
   struct Voice {
@@ -73,6 +74,8 @@ class NullAudioBackend final : public AudioBackend {
     double remaining = 0;  ///< seconds left; ignored while looping
     bool fresh = true;     ///< started since the last update: not heard yet
   };
+
+  static constexpr size_t kKeptPlays = 1024;
 
   const char* name() const override { return "null"; }
   VoiceId Play(const VoiceStart& start) override;
@@ -87,7 +90,7 @@ class NullAudioBackend final : public AudioBackend {
   bool IsMusicAlive() const override { return music_.id != 0; }
   void Update(double realDeltaSeconds) override;
 
-  const std::vector<AudioPlayRecord>& plays() const { return plays_; }  ///< every start, in order
+  const std::vector<AudioPlayRecord>& plays() const { return plays_; }  ///< the latest starts, in order
   int CountPlays(const std::string& clip) const;
   void ClearPlays() { plays_.clear(); }
   const std::vector<Voice>& voices() const { return voices_; }  ///< alive, in start order
@@ -96,6 +99,7 @@ class NullAudioBackend final : public AudioBackend {
 
  private:
   Voice* Find(VoiceId id);
+  void Record(const AudioPlayRecord& r);
   std::vector<AudioPlayRecord> plays_;
   std::vector<Voice> voices_;
   Voice music_;
