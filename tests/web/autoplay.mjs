@@ -144,6 +144,14 @@ try {
   await page.waitForFunction(() => document.getElementById("status")?.textContent === "Tap to play", null, { timeout: 60000 });
   stored = await readStored(page);
   if (!stored || stored["/save/prefs.json"] !== prefs) fail("the save did not survive a reload");
+  // The game reads it back: the next start goes on with level 2's house.
+  const log1 = watch(page);
+  await page.goto(base + "?autoplay=1&seed=7");
+  const loaded = await log1.waitFor(/^\[bot\].* map loaded /, 60000);
+  if (!loaded || /map loaded Map0 /.test(loaded)) fail("after a reload the game did not go on from the save: " + loaded);
+  else console.log("web test: after a reload " + loaded.replace(/^\[bot\] t=\S+ /, ""));
+  await page.goto(base + "?seed=7");
+  await page.waitForFunction(() => document.getElementById("status")?.textContent === "Tap to play", null, { timeout: 60000 });
 
   // 3. A corrupt stored save is kept aside and the game starts from defaults.
   await page.evaluate(() => new Promise((ok, bad) => {
