@@ -71,7 +71,8 @@ void AdsManager::Awake() {
 }
 
 void AdsManager::OnDestroy() {
-  if (_mediation) _mediation->Unsubscribe();
+  // Only the platform's SDK is ours to disconnect: an SDK attached from outside may be gone already.
+  if (_platformMediation) _platformMediation->Unsubscribe();
   _mediation = nullptr;
   _platformMediation.reset();
 }
