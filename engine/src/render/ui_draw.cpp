@@ -59,13 +59,16 @@ void BuildUi(Engine& e, FrameData& out) {
   auto* uiSystem = e.GetSystem<ui::Ui>();
   if (!uiSystem) return;
   ui::UiMesh mesh;
-  for (ui::Graphic* g : uiSystem->AllGraphicsInDrawOrder()) {
+  const std::vector<ui::Graphic*> graphics = uiSystem->AllGraphicsInDrawOrder();
+  uiSystem->BeginDrawInternal();
+  for (ui::Graphic* g : graphics) {
     switch (g->graphicKind()) {
       case ui::Graphic::Kind::Text: AddText(*static_cast<ui::Text*>(g), out.ui); break;
       case ui::Graphic::Kind::Image: AddMesh(*g, static_cast<ui::Image*>(g)->activeSprite(), mesh, out.ui); break;
       case ui::Graphic::Kind::Other: AddMesh(*g, std::string(), mesh, out.ui); break;
     }
   }
+  uiSystem->EndDrawInternal();
 }
 
 }  // namespace engine::internal

@@ -4,6 +4,7 @@
 #include "engine/core/transform.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/layout_group.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "kinds.hpp"
 
 namespace engine::ui {
@@ -142,6 +143,10 @@ void RectTransform::Modify(F&& change) {
 }
 
 Rect RectTransform::ApplyLayoutUpChainInternal() const {
+  if (laidOutPassInternal != 0)
+    if (Engine* e = engine())
+      if (const Ui* ui = e->GetSystem<Ui>(); ui && ui->drawingPassInternal() == laidOutPassInternal)
+        return laidOutRectInternal;
   // Top-down from the root, each level laid out in its parent's freshly computed rect.
   GameObject* fixed[32];
   std::vector<GameObject*> more;

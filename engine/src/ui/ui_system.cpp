@@ -83,7 +83,7 @@ using internal::As;
 using internal::Find;
 
 // One top-down walk: layout groups, rects (each in its parent's rect) and control tints.
-void LayoutTree(GameObject* g, const Rect& rect, float dt) {
+void LayoutTree(GameObject* g, const Rect& rect, float dt, std::uint64_t pass) {
   for (auto& c : g->components())
     if (auto* group = As<LayoutGroup>(c.get()); group && !group->destroyed() && group->enabled()) {
       group->ApplyInternal();
@@ -99,8 +99,10 @@ void LayoutTree(GameObject* g, const Rect& rect, float dt) {
     if (auto* rt = Find<RectTransform>(child)) {
       rt->ApplyLayoutInternal(rect);
       childRect = rt->RectInParentInternal(rect);
+      rt->laidOutRectInternal = childRect;
+      rt->laidOutPassInternal = pass;
     }
-    LayoutTree(child, childRect, dt);
+    LayoutTree(child, childRect, dt, pass);
   }
 }
 
@@ -122,9 +124,15 @@ void Ui::LayOut(const std::vector<Canvas*>& canvases) {
   const double now = engine_->clock().unscaledTime;
   const float dt = lastVisualTime_ < 0 ? 0.0f : static_cast<float>(now - lastVisualTime_);
   lastVisualTime_ = now;
+  ++layoutPass_;
   for (Canvas* c : canvases) {
     c->ApplyTransformInternal();
-    LayoutTree(c->gameObject(), Rect{-c->size() * 0.5f, c->size() * 0.5f}, dt);
+    const Rect rect{-c->size() * 0.5f, c->size() * 0.5f};
+    if (auto* rt = Find<RectTransform>(c->gameObject())) {
+      rt->laidOutRectInternal = rect;
+      rt->laidOutPassInternal = layoutPass_;
+    }
+    LayoutTree(c->gameObject(), rect, dt, layoutPass_);
   }
 }
 

@@ -85,8 +85,12 @@ class RectTransform final : public Component {
   void ApplyLayoutInternal(const Rect& parentRect);
   /// This element's rect for a given parent rect.
   Rect RectInParentInternal(const Rect& parentRect) const;
-  /// Brings every ancestor rect, then this one, up to date; returns rect().
+  /// Brings every ancestor rect, then this one, up to date; returns rect(). While the UI is being
+  /// drawn, the rect of the layout pass just made is returned instead (nothing can change then).
   Rect ApplyLayoutUpChainInternal() const;
+  /// Set by the UI's top-down layout pass: this element's rect and the pass that computed it.
+  mutable Rect laidOutRectInternal{};
+  mutable std::uint64_t laidOutPassInternal = 0;
 
  private:
   Vec2 AnchorReference(const Rect& parent) const;

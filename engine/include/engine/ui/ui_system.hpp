@@ -61,6 +61,12 @@ class Ui final : public EngineSystem, public PointerClaimerInternal {
 
   /// Pixel size of a sprite's picture (PNG header), cached; (0, 0) when missing.
   Vec2 SpritePixelSizeInternal(const std::string& path);
+  /// The renderer reads the UI between these (after AllGraphicsInDrawOrder): rects come from the
+  /// layout pass just made rather than each being laid out again from its root.
+  void BeginDrawInternal() { drawingPass_ = layoutPass_; }
+  void EndDrawInternal() { drawingPass_ = 0; }
+  /// The layout pass rects may be taken from, 0 when they must be worked out.
+  std::uint64_t drawingPassInternal() const { return drawingPass_; }
   void RegisterCanvasInternal(Canvas* canvas);
   Engine* engine() const { return engine_; }
 
@@ -76,6 +82,8 @@ class Ui final : public EngineSystem, public PointerClaimerInternal {
   std::vector<Ref<Canvas>> canvases_;
   std::unordered_map<std::string, Vec2> spriteSizes_;
   double lastVisualTime_ = -1;
+  std::uint64_t layoutPass_ = 0;
+  std::uint64_t drawingPass_ = 0;
 };
 
 }  // namespace engine::ui
