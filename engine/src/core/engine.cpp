@@ -140,9 +140,9 @@ void Engine::RunUpdate(bool late) {
 }
 
 void Engine::RegisterUpdate(Component* c) {
-  // Transforms have no per-frame work; leaving them out halves the per-frame walk.
-  static const ComponentType* const kTransformType = ComponentRegistry::Find<Transform>();
-  if (c->updateSlot_ >= 0 || c->type_ == kTransformType) return;
+  // Colliders, renderers, transforms... have no per-frame work: a house's thousands of them stay out
+  // of the per-frame walks.
+  if (c->updateSlot_ >= 0 || (c->type_ && !c->type_->perFrame)) return;
   c->updateSlot_ = static_cast<int>(updateList_.size());
   updateList_.push_back(c);
 }

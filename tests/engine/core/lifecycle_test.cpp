@@ -314,4 +314,32 @@ TEST_F(LifecycleTest, UpdateOrderIsCreationOrderAndSkipsDisabled) {
   EXPECT_EQ(j.lines, (Lines{"B.Update", "B.LateUpdate"}));
 }
 
+// Per-frame hooks reached through a base class, and types with none (left out of the frame's walk).
+struct Ticker : Component {
+  int* ticks = nullptr;
+  void Update() override { ++*ticks; }
+};
+struct InheritedTicker : Ticker {};
+struct FixedOnly : Component {
+  int* ticks = nullptr;
+
+ protected:
+  void FixedUpdate() override { ++*ticks; }
+};
+struct Quiet : Component {};
+
+TEST_F(LifecycleTest, PerFrameHooksAreCalledWhereverTheyAreDeclaredAndQuietTypesCostNothing) {
+  static_assert(!OverridesPerFrameInternal<Quiet>() && !OverridesPerFrameInternal<Transform>());
+  static_assert(OverridesPerFrameInternal<InheritedTicker>() && OverridesPerFrameInternal<FixedOnly>());
+  int inherited = 0, fixed = 0;
+  GameObject* g = e.CreateObject("G");
+  g->AddComponent<InheritedTicker>()->ticks = &inherited;
+  for (int i = 0; i < 50; ++i) g->AddComponent<Quiet>();
+  g->AddComponent<FixedOnly>()->ticks = &fixed;
+  e.clock().fixedDeltaTime = 0.01f;
+  e.RunFrames(3, 0.01f);
+  EXPECT_EQ(inherited, 3) << "an Update from a base class runs every frame";
+  EXPECT_GE(fixed, 2) << "a protected FixedUpdate override runs every fixed step";
+}
+
 }  // namespace

@@ -197,8 +197,31 @@ struct ComponentType {
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
+  /// Whether the type overrides FixedUpdate, Update or LateUpdate: only those join the frame's walk.
+  bool perFrame = true;
   const FieldInfo* FindField(const std::string& n) const;
 };
+
+/// True unless every one of T's FixedUpdate, Update and LateUpdate is Component's own (an inherited
+/// member's address has the base's member type). An overloaded or hidden name counts as overridden.
+template <class T>
+constexpr bool OverridesPerFrameInternal() {
+  using Hook = void (Component::*)();
+  bool any = false;
+  if constexpr (requires { &T::FixedUpdate; })
+    any |= !std::is_same_v<decltype(&T::FixedUpdate), Hook>;
+  else
+    any = true;
+  if constexpr (requires { &T::Update; })
+    any |= !std::is_same_v<decltype(&T::Update), Hook>;
+  else
+    any = true;
+  if constexpr (requires { &T::LateUpdate; })
+    any |= !std::is_same_v<decltype(&T::LateUpdate), Hook>;
+  else
+    any = true;
+  return any;
+}
 
 template <class C>
 class TypeBuilder;
@@ -297,6 +320,7 @@ ComponentType* ComponentRegistry::Ensure() {
   auto type = std::make_unique<ComponentType>();
   type->type = typeid(T);
   type->name = typeid(T).name();
+  type->perFrame = OverridesPerFrameInternal<T>();
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
     type->create = [] { return std::unique_ptr<Component>(new T()); };
   if constexpr (requires(TypeBuilder<T> & b) { T::Reflect(b); }) {
