@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors under AddressSanitizer + UndefinedBehaviorSanitizer,
-# and the browser build, and runs every test (the browser build's in headless Chromium).
+# Checks that every tracked C++ file is clang-formatted, builds everything with warnings as errors
+# under AddressSanitizer + UndefinedBehaviorSanitizer, and the browser build, and runs every test
+# (the browser build's in headless Chromium).
 # Usage: scripts/test.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+bash scripts/check-format.sh
 BUILD=${1:-build-ci}
 # The browser build first: ctest plays it in headless Chromium (the web_autoplay test).
 bash scripts/web.sh "$BUILD-web"

@@ -31,7 +31,9 @@ bool SafeRelative(const std::string& p) {
 }  // namespace
 
 Resources::Resources(Engine* engine, std::string root) : engine_(engine), root_(std::move(root)) {}
-Resources::~Resources() { ClearInternal(); }
+Resources::~Resources() {
+  ClearInternal();
+}
 
 std::string Resources::ResolveFile(const std::string& path, const std::vector<std::string>& exts) const {
   if (!SafeRelative(path)) return {};
@@ -68,8 +70,8 @@ GameObject* Resources::LoadTemplate(const std::string& path, std::string* error)
   templates_[path] = nullptr;  // marks "loading" so a cycle fails instead of recursing
   try {
     auto roots = SceneFileReader(engine_).Read(ReadFile(file), file);
-    if (roots.size() != 1) throw LoadError(file + ": a template holds exactly one root object, found " +
-                                           std::to_string(roots.size()));
+    if (roots.size() != 1)
+      throw LoadError(file + ": a template holds exactly one root object, found " + std::to_string(roots.size()));
     templates_[path] = std::move(roots.front());
     return templates_[path].get();
   } catch (const LoadError& e) {

@@ -9,8 +9,12 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
-Engine* Component::engine() const { return gameObject_ ? gameObject_->engine() : nullptr; }
+Transform* Component::transform() const {
+  return gameObject_ ? gameObject_->transform() : nullptr;
+}
+Engine* Component::engine() const {
+  return gameObject_ ? gameObject_->engine() : nullptr;
+}
 const std::string& Component::name() const {
   static const std::string none;
   return gameObject_ ? gameObject_->name : none;

@@ -1,7 +1,6 @@
 #include "engine/core/engine.hpp"
 
 #include <algorithm>
-#include <cassert>
 #include <fstream>
 #include <sstream>
 #include <unordered_set>
@@ -9,6 +8,7 @@
 #include "engine/assets/prefs.hpp"
 #include "engine/assets/resources.hpp"
 #include "engine/assets/scene_file.hpp"
+#include "engine/core/check.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
 #include "timer_queue.hpp"
@@ -38,7 +38,7 @@ Engine* Engine::Current() {
   return g_current;
 }
 Engine& Engine::Get() {
-  assert(g_current && "no engine: create an engine::Engine before calling game code");
+  ENGINE_ASSERT(g_current, "no engine: create an engine::Engine before calling game code");
   return *g_current;
 }
 

@@ -29,8 +29,12 @@ void Log::Write(LogLevel level, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", LevelName(level), message.c_str());
 }
 
-void Log::SetMinimumLevel(LogLevel level) { g_minimum = level; }
-LogLevel Log::MinimumLevel() { return g_minimum; }
+void Log::SetMinimumLevel(LogLevel level) {
+  g_minimum = level;
+}
+LogLevel Log::MinimumLevel() {
+  return g_minimum;
+}
 
 LogCapture::LogCapture(bool echo) : previous_(g_capture), echo_(echo) {
   std::lock_guard<std::mutex> lock(g_mutex);
@@ -40,7 +44,9 @@ LogCapture::~LogCapture() {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_capture = previous_;
 }
-bool LogCapture::Contains(const std::string& fragment) const { return Count(fragment) > 0; }
+bool LogCapture::Contains(const std::string& fragment) const {
+  return Count(fragment) > 0;
+}
 int LogCapture::Count(const std::string& fragment) const {
   int n = 0;
   for (auto& l : lines_)

@@ -106,6 +106,8 @@ void TimerQueue::RunFrameWaits() {
   std::erase_if(named_, [](const Named& e) { return e.dead; });
 }
 
-void TimerQueue::RunEndOfFrameWaits() { Run(true); }
+void TimerQueue::RunEndOfFrameWaits() {
+  Run(true);
+}
 
 }  // namespace engine

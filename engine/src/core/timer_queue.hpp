@@ -21,7 +21,7 @@ class TimerQueue {
   void CancelNamed(Component* owner, const std::string* name);  ///< nullptr: all of the owner's
   bool IsNamedRunning(const Component* owner, const std::string& name) const;
 
-  void RunFrameWaits();     ///< game/real-time, next-frame and until waits; named calls
+  void RunFrameWaits();  ///< game/real-time, next-frame and until waits; named calls
   void RunEndOfFrameWaits();
   size_t size() const { return waits_.size() + named_.size(); }
 

@@ -50,6 +50,21 @@ TEST(RegistryTest, AddComponentByNameKnowsOnlyRegisteredTypes) {
   EXPECT_TRUE(log.Contains("AddComponent on 'G': unknown component type \"NoSuchThing\""));
 }
 
+struct Impostor : Component {};
+
+TEST(RegistryDeathTest, TwoTypesUnderOneFileNameStopTheProgramWithTheName) {
+  ComponentRegistry::Register<Target>("Target");  // again: harmless
+  EXPECT_DEATH(ComponentRegistry::Register<Impostor>("Target"), "two component types registered as \"Target\"");
+}
+
+TEST(RegistryTest, RegistrationFunctionsRunOnceAndAreNamedInTheUnknownTypeMessage) {
+  EXPECT_FALSE(ComponentRegistry::BeginRegistration("engine::RegisterCoreTypes()")) << "already ran in main";
+  const std::string message = ComponentRegistry::UnknownTypeMessage("Camera");
+  EXPECT_NE(message.find("\"Camera\""), std::string::npos) << message;
+  EXPECT_NE(message.find("ran: engine::RegisterCoreTypes()"), std::string::npos) << message;
+  EXPECT_EQ(message.find("RegisterRenderTypes"), std::string::npos) << "this program never registers render types";
+}
+
 struct SceneFileTest : ::testing::Test {
   Engine e{assettest::Config()};
   SceneFileTest() { e.CreateScene("Main"); }

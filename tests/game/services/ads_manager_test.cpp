@@ -356,7 +356,7 @@ TEST(AdsPlatform, AWatchedRewardedAdvertStopsGameTimeAndPaysItsReward) {
 
 TEST(AdsPlatform, ClosedInterstitialHoldsTheNextBackTwentyRealSecondsEvenWhilePaused) {
   AdsOnPlatform a(engine::sdk::AdProfile::Slow);
-  a.h.Frames(23 * 60);  // the SDK starts after 2 s, the pause runs 20 s from there
+  a.h.Frames(23 * 60);                 // the SDK starts after 2 s, the pause runs 20 s from there
   a.ads()->ShowInterstitial(nullptr);  // the first request never shows
   ASSERT_TRUE(a.ads()->ShowInterstitial(nullptr));
   a.h.Frames(static_cast<int>(engine::sdk::MediationSdk::kInterstitialCountdown * 60) + 5);

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/check.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
@@ -336,6 +337,9 @@ template <class T>
 bool ComponentRegistry::Register(const std::string& name) {
   ComponentType* type = Ensure<T>();
   auto& t = tables();
+  auto taken = t.byName.find(name);
+  ENGINE_ASSERT(taken == t.byName.end() || taken->second == type,
+                "two component types registered as \"" + name + "\": give one of them another file name");
   t.byName.erase(type->name);
   type->name = name;
   t.byName[name] = type;
