@@ -45,4 +45,4 @@ BENCHMARK(BM_PrefsLoadNested)->Arg(8)->Arg(63);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+#include "bench_main.hpp"
