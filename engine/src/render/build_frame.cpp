@@ -131,6 +131,7 @@ void FrameBuilder::Build(Engine& e, FrameData& out) {
     cf.pixelRect = cam->pixelRect();
     cf.clear = cam->clearFlags;
     cf.background = cam->backgroundColor;
+    cf.cullingMask = cam->cullingMask;
     const Vec3 camForward = cam->transform()->forward();
     const int mask = cam->cullingMask;
 

@@ -14,6 +14,10 @@ class Engine;
 class RenderWorld;
 class Outline;
 class OutlineRenderer;
+namespace ui {
+class Graphic;
+struct UiMesh;
+}  // namespace ui
 namespace internal {
 
 /// Per-instance attributes, laid out as the instanced vertex stream (33 floats).
@@ -66,23 +70,6 @@ inline float OutlineMargin(const OutlineSetup& o) {
   return 4 * reach + 8;
 }
 
-struct CameraFrame {
-  Mat4 view{1};
-  Mat4 proj{1};
-  Vec3 position{0};
-  Vec4 pixelRect{0, 0, 1, 1};
-  CameraClear clear = CameraClear::SolidColor;
-  Color background;
-  std::vector<Batch> opaque;
-  std::vector<Batch> transparent;  ///< back to front
-  bool hasOutline = false;
-  OutlineSetup outline;
-  std::vector<Batch> outlineHidden;   ///< outlined where visible (depth-tested)
-  std::vector<Batch> outlineOverlay;  ///< outlined through occluders
-  Vec4 outlineRect{0, 0, 0, 0};       ///< pixels x, y, w, h the outline passes touch (glow margin included)
-  LightSet lights;
-};
-
 /// One UI element: a triangle mesh (screen pixels, origin bottom left) with a picture, or a text
 /// block the backend lays out inside a screen rect.
 struct UiVertexData {
@@ -115,6 +102,33 @@ struct UiItem {
   float minScale = 1;  ///< best fit: smallest and largest size factor over the runs' sizes
   float maxScale = 1;
 };
+/// One element of a world canvas: built in the canvas rect's plane (reference pixels), placed by
+/// `planeToWorld`; `depth` along the camera's view orders panels back to front.
+struct WorldUiItem {
+  Mat4 planeToWorld{1};
+  float depth = 0;
+  UiItem item;
+};
+
+struct CameraFrame {
+  Mat4 view{1};
+  Mat4 proj{1};
+  Vec3 position{0};
+  Vec4 pixelRect{0, 0, 1, 1};
+  CameraClear clear = CameraClear::SolidColor;
+  Color background;
+  std::vector<Batch> opaque;
+  std::vector<Batch> transparent;  ///< back to front
+  bool hasOutline = false;
+  OutlineSetup outline;
+  std::vector<Batch> outlineHidden;   ///< outlined where visible (depth-tested)
+  std::vector<Batch> outlineOverlay;  ///< outlined through occluders
+  Vec4 outlineRect{0, 0, 0, 0};       ///< pixels x, y, w, h the outline passes touch (glow margin included)
+  LightSet lights;
+  int cullingMask = -1;
+  std::vector<WorldUiItem> worldUi;  ///< world canvases seen by this camera, back to front
+};
+
 struct FrameData {
   int width = 0;
   int height = 0;
@@ -146,6 +160,7 @@ struct FrameData {
       c.lights.pointColor.clear();
       c.hasOutline = false;
       c.outlineRect = Vec4(0);
+      c.worldUi.clear();
     }
     ui.clear();
     meshInstances = 0;
@@ -182,8 +197,12 @@ class FrameBuilder {
   std::vector<std::pair<float, size_t>> points_;
 };
 
-/// Adds the UI of every canvas (after the cameras).
+/// Adds the UI of every screen canvas (after the cameras).
 void BuildUi(Engine& engine, FrameData& out);
+/// Adds the world canvases each camera sees (after BuildFrame).
+void BuildWorldUi(Engine& engine, FrameData& out);
+/// One drawn graphic as a UI item in its canvas's plane; false when it draws nothing.
+bool MakeUiItem(ui::Graphic* graphic, ui::UiMesh& scratch, UiItem& out);
 
 }  // namespace internal
 

@@ -16,6 +16,7 @@
 #include "gl_context.hpp"
 #include "gl_shaders.hpp"
 #include "gl_text.hpp"
+#include "gl_world_ui.hpp"
 
 namespace engine::internal {
 namespace {
@@ -142,6 +143,7 @@ class GlBackend final : public RenderBackend {
   Target& View() { return viewIsScreen_ ? screen_ : view_; }
   std::unordered_map<std::string, CachedTexture> textures_;
   std::unique_ptr<GlyphPage> text_;
+  GlWorldUi worldUi_;
   long frame_ = 0;
   int drawableW_ = 0, drawableH_ = 0;
   bool drawnOnce_ = false;
@@ -160,7 +162,8 @@ bool GlBackend::Init(std::string* error) {
   blurProgram_ = Link(shaders::FullscreenVertex(), shaders::BlurFragment(), &e);
   compositeProgram_ = Link(shaders::FullscreenVertex(), shaders::CompositeFragment(), &e);
   uiProgram_ = Link(shaders::UiVertex(), shaders::UiFragment(), &e);
-  if (!litProgram_ || !maskProgram_ || !downProgram_ || !blurProgram_ || !compositeProgram_ || !uiProgram_) {
+  if (!litProgram_ || !maskProgram_ || !downProgram_ || !blurProgram_ || !compositeProgram_ || !uiProgram_ ||
+      !worldUi_.Init(&Link, &e)) {
     *error = "shaders: " + e;
     return false;
   }
@@ -240,6 +243,7 @@ void GlBackend::Destroy() {
   // Without a current context (the window went first) the driver frees everything with it.
   if (context_ && context_->MakeCurrent()) {
     text_.reset();
+    worldUi_.Destroy();
     for (auto& m : meshes_) {
       if (m.vao) glDeleteVertexArrays(1, &m.vao);
       if (m.vbo) glDeleteBuffers(1, &m.vbo);
@@ -597,6 +601,13 @@ int GlBackend::Draw(const FrameData& f) {
       glDepthMask(GL_TRUE);
       glDisable(GL_BLEND);
     }
+    worldUi_.Draw(
+        c, text_.get(),
+        [this](const std::string& path) {
+          const CachedTexture* t = Texture(path);
+          return t ? t->id : white_;
+        },
+        calls);
     if (c.hasOutline) {
       glEnable(GL_CULL_FACE);
       // The glow's reach is in the view's own pixels: only the bounds scale.

@@ -81,6 +81,7 @@ struct RenderSystem::FrameState {
 void RenderSystem::RenderNow() {
   internal::FrameData& frame = state_->frame;
   state_->builder.Build(engine_, frame);
+  internal::BuildWorldUi(engine_, frame);
   frame.viewScale = renderScale_;
   internal::BuildUi(engine_, frame);
   stats_ = RenderStats();

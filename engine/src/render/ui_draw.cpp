@@ -1,4 +1,4 @@
-// Collects the drawn UI graphics of every canvas, back to front, as meshes and text blocks.
+// Collects the drawn UI graphics of every screen canvas, back to front, as meshes and text blocks.
 // One function per graphic kind: a new kind is one more case in BuildUi, and the backends see
 // only UiItems (masks cut the meshes here, before the backends).
 #include "engine/core/engine.hpp"
@@ -13,9 +13,9 @@ void AddText(const ui::Text& text, std::vector<UiItem>& out) {
   if (text.text.empty()) return;
   ui::RectTransform* rt = text.rectTransform();
   if (!rt) return;
-  // Screen pixels per reference pixel here: the canvas scale times any scaling above the text
+  // Plane pixels per reference pixel here: the canvas scale times any scaling above the text
   // (a button growing in a tween takes its label along).
-  Mat4 m = rt->localToScreen();
+  Mat4 m = rt->localToPlaneInternal();
   float scale = glm::length(Vec3(m[1]));
   if (scale < 1e-3f) return;
   UiItem item;
@@ -24,7 +24,7 @@ void AddText(const ui::Text& text, std::vector<UiItem>& out) {
     item.runs.push_back({r.text, r.color, static_cast<float>(r.size) * scale, r.bold, r.italic});
   if (item.runs.empty()) return;
   item.font = text.font;
-  ui::Rect rect = rt->screenRect();
+  ui::Rect rect = rt->planeRectInternal();
   item.rectMin = rect.min;
   item.rectMax = rect.max;
   item.align = text.alignmentFactors();
@@ -52,7 +52,23 @@ void AddMesh(const ui::Graphic& g, const std::string& texture, ui::UiMesh& mesh,
   out.push_back(std::move(item));
 }
 
+void AddGraphic(ui::Graphic* g, ui::UiMesh& mesh, std::vector<UiItem>& out) {
+  switch (g->graphicKind()) {
+    case ui::Graphic::Kind::Text: AddText(*static_cast<ui::Text*>(g), out); break;
+    case ui::Graphic::Kind::Image: AddMesh(*g, static_cast<ui::Image*>(g)->activeSprite(), mesh, out); break;
+    case ui::Graphic::Kind::Other: AddMesh(*g, std::string(), mesh, out); break;
+  }
+}
+
 }  // namespace
+
+bool MakeUiItem(ui::Graphic* g, ui::UiMesh& mesh, UiItem& item) {
+  std::vector<UiItem> one;
+  AddGraphic(g, mesh, one);
+  if (one.empty()) return false;
+  item = std::move(one.front());
+  return true;
+}
 
 void BuildUi(Engine& e, FrameData& out) {
   // No UI system yet means no canvas was ever made: nothing to draw, and none is created for us.
@@ -62,11 +78,9 @@ void BuildUi(Engine& e, FrameData& out) {
   const std::vector<ui::Graphic*> graphics = uiSystem->AllGraphicsInDrawOrder();
   uiSystem->BeginDrawInternal();
   for (ui::Graphic* g : graphics) {
-    switch (g->graphicKind()) {
-      case ui::Graphic::Kind::Text: AddText(*static_cast<ui::Text*>(g), out.ui); break;
-      case ui::Graphic::Kind::Image: AddMesh(*g, static_cast<ui::Image*>(g)->activeSprite(), mesh, out.ui); break;
-      case ui::Graphic::Kind::Other: AddMesh(*g, std::string(), mesh, out.ui); break;
-    }
+    ui::Canvas* canvas = g->canvas();
+    if (canvas && canvas->isWorldSpace()) continue;  // drawn in the world, by each camera
+    AddGraphic(g, mesh, out.ui);
   }
   uiSystem->EndDrawInternal();
 }

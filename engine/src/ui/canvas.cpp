@@ -1,6 +1,7 @@
 #include "engine/ui/canvas.hpp"
 
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
@@ -11,7 +12,12 @@
 namespace engine::ui {
 
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
-  t.Field("sortingOrder", &Canvas::sortingOrder)
+  t.Field("renderMode", &Canvas::renderMode)
+      .Field("worldSize", &Canvas::worldSize)
+      .Field("pixelsPerUnit", &Canvas::pixelsPerUnit)
+      .Field("faceCamera", &Canvas::faceCamera)
+      .Field("worldRaycast", &Canvas::worldRaycast)
+      .Field("sortingOrder", &Canvas::sortingOrder)
       .Field("scaleMode", &Canvas::scaleMode)
       .Field("referenceResolution", &Canvas::referenceResolution)
       .Field("screenMatchMode", &Canvas::screenMatchMode)
@@ -38,6 +44,7 @@ Vec2 Canvas::screenSize() const {
 }
 
 float Canvas::scaleFactor() const {
+  if (isWorldSpace()) return 1;
   if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1.0f;
   const Vec2 screen = screenSize();
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
@@ -54,6 +61,7 @@ float Canvas::scaleFactor() const {
 }
 
 Vec2 Canvas::size() const {
+  if (isWorldSpace()) return worldSize * std::max(pixelsPerUnit, 1e-3f);
   return screenSize() / scaleFactor();
 }
 
@@ -75,6 +83,17 @@ Canvas* Canvas::rootCanvas() const {
 void Canvas::ApplyTransformInternal() const {
   Transform* t = transform();
   if (!t) return;
+  if (isWorldSpace()) {
+    // Reference pixels down to metres, whatever the parents' scale.
+    const float k = 1.0f / std::max(pixelsPerUnit, 1e-3f);
+    Vec3 parentScale(1, 1, 1);
+    if (Transform* p = t->parent()) parentScale = p->lossyScale();
+    Vec3 local(k, k, k);
+    for (int i = 0; i < 3; ++i)
+      if (parentScale[i] != 0) local[i] = k / parentScale[i];
+    if (t->localScale() != local) t->SetLocalScale(local);
+    return;
+  }
   const float s = scaleFactor();
   const Vec3 centre(screenSize() * 0.5f, 0);
   if (t->position() != centre) t->SetPosition(centre);
@@ -85,6 +104,16 @@ void Canvas::ApplyTransformInternal() const {
   for (int i = 0; i < 3; ++i)
     if (parentScale[i] != 0) local[i] = s / parentScale[i];
   if (t->localScale() != local) t->SetLocalScale(local);
+}
+
+Mat4 Canvas::PlaneToWorldInternal(const Quat& cameraRotation) const {
+  Transform* t = transform();
+  if (!t) return Mat4(1);
+  if (!faceCamera) return t->localToWorldMatrix();
+  // A billboard: the camera's own turn, so the panel stays square to the view; it faces back at the camera.
+  const float k = 1.0f / std::max(pixelsPerUnit, 1e-3f);
+  Mat4 m = glm::translate(Mat4(1), t->position()) * glm::mat4_cast(cameraRotation);
+  return glm::scale(m, Vec3(k, k, k));
 }
 
 GroupState EffectiveGroupState(const GameObject* go) {

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/rect_mask.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "kinds.hpp"
 
 namespace engine::ui {
@@ -45,6 +46,18 @@ bool Graphic::IsDrawn() const {
 bool Graphic::HitTest(Vec2 screenPoint) const {
   if (!raycastTarget || !IsDrawn()) return false;
   if (!EffectiveGroupState(gameObject()).blocksRaycasts) return false;
+  Canvas* c = canvas();
+  if (c->isWorldSpace()) {
+    // Taps pass through world panels unless they ask for them.
+    Engine* e = engine();
+    Vec2 onPlane;
+    if (!c->worldRaycast || !e || !Ui::Of(*e).ScreenToWorldCanvasInternal(c, screenPoint, onPlane)) return false;
+    RectTransform* rt = rectTransform();
+    const Rect r = rt->ApplyLayoutUpChainInternal();
+    const Mat4 m = rt->localToPlaneInternal();
+    if (glm::determinant(glm::mat2(Vec2(m[0]), Vec2(m[1]))) == 0) return false;
+    return r.Contains(Vec2(glm::inverse(m) * Vec4(onPlane, 0, 1)));
+  }
   return rectTransform()->ContainsScreenPoint(screenPoint) && internal::InsideMasks(*this, screenPoint);
 }
 

@@ -149,7 +149,7 @@ void Image::BuildMesh(UiMesh& out) const {
   RectTransform* rt = rectTransform();
   if (!rt) return;
   const Rect local = rt->ApplyLayoutUpChainInternal();
-  Mapper map{rt->transform()->localToWorldMatrix(), FitAspect(local)};
+  Mapper map{rt->localToPlaneInternal(), FitAspect(local)};
   const Rect& r = map.r;
   if (r.width() <= 0 || r.height() <= 0) return;
   const Color c = finalColor();

@@ -259,6 +259,27 @@ Mat4 RectTransform::localToScreen() const {
   return transform()->localToWorldMatrix();
 }
 
+Mat4 RectTransform::localToPlaneInternal() const {
+  ApplyLayoutUpChainInternal();
+  const Mat4& m = transform()->localToWorldMatrix();
+  Canvas* c = canvas();
+  if (!c || !c->isWorldSpace() || !c->transform()) return m;
+  return glm::inverse(c->transform()->localToWorldMatrix()) * m;
+}
+
+Rect RectTransform::planeRectInternal() const {
+  const Rect r = ApplyLayoutUpChainInternal();
+  const Mat4 m = localToPlaneInternal();
+  const Vec2 local[4] = {r.min, {r.min.x, r.max.y}, r.max, {r.max.x, r.min.y}};
+  Rect out{Vec2(m * Vec4(local[0], 0, 1)), Vec2(m * Vec4(local[0], 0, 1))};
+  for (const Vec2& p : local) {
+    const Vec2 q(m * Vec4(p, 0, 1));
+    out.min = glm::min(out.min, q);
+    out.max = glm::max(out.max, q);
+  }
+  return out;
+}
+
 void RectTransform::GetWorldCorners(Vec2 out[4]) const {
   const Rect r = ApplyLayoutUpChainInternal();
   const Mat4& m = transform()->localToWorldMatrix();

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "engine/assets/resources.hpp"
@@ -216,6 +217,21 @@ void Ui::ClaimedPointerInternal(const Pointer& p, PointerPhase phase) {
   const bool inside = SelectableAt(p.position) == c;
   if (phase == PointerPhase::Move) c->PointerDragInternal(p, inside);
   if (phase == PointerPhase::Up) c->PointerUpInternal(p, inside);
+}
+
+bool Ui::ScreenToWorldCanvasInternal(const Canvas* canvas, Vec2 screenPoint, Vec2& planePoint) {
+  if (!screenRay_ || !canvas) return false;
+  Vec3 origin, dir;
+  Quat camRot(1, 0, 0, 0);
+  if (!screenRay_(*engine_, screenPoint, origin, dir, camRot)) return false;
+  const Mat4 inv = glm::inverse(canvas->PlaneToWorldInternal(camRot));
+  const Vec3 o(inv * Vec4(origin, 1));
+  const Vec3 d(inv * Vec4(dir, 0));
+  if (std::abs(d.z) < 1e-8f) return false;  // along the panel
+  const float t = -o.z / d.z;
+  if (t <= 0) return false;  // behind the camera
+  planePoint = Vec2(o + d * t);
+  return true;
 }
 
 Vec2 Ui::SpritePixelSizeInternal(const std::string& path) {

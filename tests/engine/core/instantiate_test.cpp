@@ -223,6 +223,24 @@ TEST_F(InstantiateTest, NullOriginalIsAnErrorNotACrash) {
   EXPECT_TRUE(log.Contains("original is null"));
 }
 
+TEST_F(InstantiateTest, InstanceIdsAreStableAndNeverShared) {
+  GameObject* root = e.CreateObject("Root");
+  auto* rec = coretest::AddRecorder(root, "R");
+  const std::uint64_t id = root->instanceId();
+  EXPECT_NE(id, 0u) << "0 is kept for 'no object'";
+  EXPECT_NE(rec->instanceId(), id) << "a component has an id of its own";
+  root->transform()->SetPosition({1, 2, 3});
+  root->SetActive(false);
+  root->SetActive(true);
+  EXPECT_EQ(root->instanceId(), id) << "the id lasts as long as the object";
+  GameObject* copy = e.Instantiate(root);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy->instanceId(), id) << "a copy is a new object";
+  e.DestroyImmediate(root);
+  GameObject* later = e.CreateObject("Later");
+  EXPECT_GT(later->instanceId(), copy->instanceId()) << "ids of destroyed objects are not reused";
+}
+
 }  // namespace
 
 // The types this file's scenes and controllers name; called by the test program's main.

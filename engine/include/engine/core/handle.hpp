@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 
@@ -7,18 +8,22 @@ namespace engine {
 /// Base of everything a weak reference can point at: the alive token dies with the object.
 class Object {
  public:
-  Object() : alive_(std::make_shared<char>(1)) {}
+  Object() : alive_(std::make_shared<char>(1)), instanceId_(NextInstanceIdInternal()) {}
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   virtual ~Object() = default;
   const std::shared_ptr<char>& aliveToken() const { return alive_; }
+  /// Stable for the object's life and never reused in this process (0 is never an id).
+  std::uint64_t instanceId() const { return instanceId_; }
 
  protected:
   /// Engine-internal: the object is gone for every weak reference, even before its memory is freed.
   void KillTokenInternal() { alive_.reset(); }
 
  private:
+  static std::uint64_t NextInstanceIdInternal();
   std::shared_ptr<char> alive_;
+  std::uint64_t instanceId_;
 };
 
 /// Weak reference to an engine object. Reads as empty once the target is destroyed.

@@ -6,6 +6,7 @@
 
 namespace engine::ui {
 
+enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
@@ -17,11 +18,23 @@ enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 ///
 /// The canvas object's Transform is owned by the canvas: world position at the screen centre,
 /// no rotation, world scale = scaleFactor.
+///
+/// A WorldSpace canvas is a panel standing in the 3D world instead: its rect is `worldSize` metres
+/// (laid out in reference pixels, `pixelsPerUnit` to the metre) centred on its object, which keeps its
+/// own position and rotation (the canvas only sets its scale). It is drawn by every camera that
+/// sees its layer, depth-tested against the scene, facing the way its object faces or, with
+/// `faceCamera`, turned towards the camera. Its graphics take presses only with `worldRaycast`; the
+/// default lets taps go through to the world.
 class Canvas final : public Component {
  public:
   static constexpr float kReferenceWidth = 1248;
   static constexpr float kReferenceHeight = 2688;
 
+  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  Vec2 worldSize{1, 1};       ///< WorldSpace: metres
+  float pixelsPerUnit = 100;  ///< WorldSpace: reference pixels per metre
+  bool faceCamera = false;    ///< WorldSpace: turned to the camera that draws it
+  bool worldRaycast = false;  ///< WorldSpace: its graphics are hit by presses
   int sortingOrder = 0;
   ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
   Vec2 referenceResolution{kReferenceWidth, kReferenceHeight};
@@ -34,10 +47,14 @@ class Canvas final : public Component {
   Vec2 screenSize() const;  ///< pixels
   Vec2 size() const;        ///< the canvas rect in reference pixels (screen size / scale factor)
   bool isRootCanvas() const;
+  bool isWorldSpace() const { return renderMode == RenderMode::WorldSpace; }
   Canvas* rootCanvas() const;  ///< itself when root
 
-  /// Places the canvas object's Transform (screen centre, scale factor).
+  /// Places the canvas object's Transform (screen centre, scale factor; world canvases: scale only).
   void ApplyTransformInternal() const;
+  /// WorldSpace: from the canvas rect's plane (reference pixels, origin at the centre) to the world,
+  /// as drawn for a camera turned by `cameraRotation`.
+  Mat4 PlaneToWorldInternal(const Quat& cameraRotation) const;
 
   void Awake() override;
   static void Reflect(TypeBuilder<Canvas>& t);
@@ -64,5 +81,6 @@ GroupState EffectiveGroupState(const GameObject* go);
 
 }  // namespace engine::ui
 
+ENGINE_UI_ENUM_FIELD(engine::ui::RenderMode, "ScreenSpaceOverlay", "WorldSpace");
 ENGINE_UI_ENUM_FIELD(engine::ui::ScaleMode, "ConstantPixelSize", "ScaleWithScreenSize");
 ENGINE_UI_ENUM_FIELD(engine::ui::ScreenMatchMode, "MatchWidthOrHeight", "Expand", "Shrink");

@@ -71,6 +71,11 @@ class RectTransform final : public Component {
   bool ContainsScreenPoint(Vec2 screenPoint) const;
   Vec2 ScreenToLocal(Vec2 screenPoint) const;  ///< into the rect's own space
 
+  /// Local space to the plane its root canvas draws in: screen pixels under an overlay canvas, the
+  /// canvas rect's own reference pixels (origin at its centre) under a world canvas.
+  Mat4 localToPlaneInternal() const;
+  Rect planeRectInternal() const;  ///< axis-aligned bounds of the corners in that plane
+
   RectTransform* parentRectTransform() const;
   /// The root canvas drawing this element, or nullptr.
   Canvas* canvas() const;

@@ -59,6 +59,13 @@ class Ui final : public EngineSystem, public PointerClaimerInternal {
   bool ClaimPointerInternal(const Pointer& p) override;
   void ClaimedPointerInternal(const Pointer& p, PointerPhase phase) override;
 
+  /// How a screen point becomes a world ray (the renderer's cameras): origin, unit direction and the
+  /// camera's turn (for canvases facing the camera). False when no camera covers the point.
+  using ScreenRayFn = bool (*)(Engine& engine, Vec2 screenPoint, Vec3& origin, Vec3& direction, Quat& cameraRotation);
+  void SetScreenRayInternal(ScreenRayFn fn) { screenRay_ = fn; }
+  /// A screen point on a world canvas's plane (its reference pixels), or false when the ray misses it.
+  bool ScreenToWorldCanvasInternal(const Canvas* canvas, Vec2 screenPoint, Vec2& planePoint);
+
   /// Pixel size of a sprite's picture (PNG header), cached; (0, 0) when missing.
   Vec2 SpritePixelSizeInternal(const std::string& path);
   /// The renderer reads the UI between these (after AllGraphicsInDrawOrder): rects come from the
@@ -84,6 +91,7 @@ class Ui final : public EngineSystem, public PointerClaimerInternal {
   double lastVisualTime_ = -1;
   std::uint64_t layoutPass_ = 0;
   std::uint64_t drawingPass_ = 0;
+  ScreenRayFn screenRay_ = nullptr;
 };
 
 }  // namespace engine::ui
