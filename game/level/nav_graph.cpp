@@ -76,4 +76,16 @@ std::vector<int> NavGraph::Path(int a, int b) const {
   return {path.rbegin(), path.rend()};
 }
 
+engine::GameObject* NavGraph::DoorAt(int node) const {
+  for (size_t i = 0; i < doorNodes.size() && i < doors.size(); ++i)
+    if (doorNodes[i] == node) return doors[i].get();
+  return nullptr;
+}
+
+engine::GameObject* NavGraph::CoverOf(const engine::GameObject* spot) const {
+  for (size_t i = 0; i < covers.size() && i < coveredSpots.size(); ++i)
+    if (coveredSpots[i].get() == spot) return covers[i].get();
+  return nullptr;
+}
+
 }  // namespace game

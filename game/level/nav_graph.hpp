@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/component.hpp"
+#include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/registry.hpp"
 
@@ -14,6 +15,19 @@ class NavGraph : public engine::Component {
   float cell = 1;                   ///< grid spacing of the nodes
   std::vector<engine::Vec3> nodes;  ///< map-local floor points
   std::vector<int> links;           ///< pairs of node indices, flattened
+  /// Nodes in a doorway with a hinged door, and the door objects there: a walk through one of
+  /// them needs a tap on a closed door first. Locked doors have no node.
+  std::vector<int> doorNodes;
+  std::vector<engine::Ref<engine::GameObject>> doors;
+  /// What stands over a hiding spot (a cupboard, fridge or prop, tapped from the spot's front),
+  /// and the spots they cover, in step.
+  std::vector<engine::Ref<engine::GameObject>> covers;
+  std::vector<engine::Ref<engine::GameObject>> coveredSpots;
+
+  /// The door object at node i, or nullptr.
+  engine::GameObject* DoorAt(int node) const;
+  /// What covers the spot object, or nullptr.
+  engine::GameObject* CoverOf(const engine::GameObject* spot) const;
 
   /// Index of the node nearest to a world point (height ignored), or -1 without nodes.
   int Nearest(const engine::Vec3& world) const;
@@ -25,7 +39,13 @@ class NavGraph : public engine::Component {
   const std::vector<std::vector<int>>& Adjacency() const;
 
   static void Reflect(engine::TypeBuilder<NavGraph>& t) {
-    t.Field("cell", &NavGraph::cell).Field("nodes", &NavGraph::nodes).Field("links", &NavGraph::links);
+    t.Field("cell", &NavGraph::cell)
+        .Field("nodes", &NavGraph::nodes)
+        .Field("links", &NavGraph::links)
+        .Field("doorNodes", &NavGraph::doorNodes)
+        .Field("doors", &NavGraph::doors)
+        .Field("covers", &NavGraph::covers)
+        .Field("coveredSpots", &NavGraph::coveredSpots);
   }
 
  private:

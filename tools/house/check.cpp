@@ -22,6 +22,29 @@ void Step(Facing f, int& dr, int& dc) {
   dc = f == Facing::East ? 1 : f == Facing::West ? -1 : 0;
 }
 
+Facing Opposite(Facing f) {
+  switch (f) {
+    case Facing::North: return Facing::South;
+    case Facing::East: return Facing::West;
+    case Facing::South: return Facing::North;
+    case Facing::West: return Facing::East;
+  }
+  return f;
+}
+
+bool AlongNorthSouth(Facing f) {
+  return f == Facing::North || f == Facing::South;
+}
+
+// How far a lying kid's head reaches from its spot's centre, in units (the kid models' proportions).
+constexpr float kLyingHeadReach = 0.71f;
+
+}  // namespace
+
+void FrontOf(Facing f, int& dr, int& dc) {
+  Step(f, dr, dc);
+}
+
 const char* FacingName(Facing f) {
   switch (f) {
     case Facing::North: return "north";
@@ -31,8 +54,6 @@ const char* FacingName(Facing f) {
   }
   return "?";
 }
-
-}  // namespace
 
 float YawOf(Facing f) {
   switch (f) {
@@ -55,6 +76,9 @@ NavGraph BuildNav(const Plan& plan) {
   for (int r = 0; r < plan.rows(); ++r)
     for (int c = 0; c < plan.cols(); ++c)
       if (Walkable(plan.grid[r][c].kind)) {
+        // A locked door is a wall to the seeker.
+        const DoorDef* d = plan.FindDoor(plan.grid[r][c].ch);
+        if (d && !d->enabled) continue;
         id[r][c] = static_cast<int>(nav.nodes.size());
         nav.nodes.push_back({r, c});
       }
@@ -66,10 +90,19 @@ NavGraph BuildNav(const Plan& plan) {
     for (auto& s : steps) {
       int b = at(n.row + s[0], n.col + s[1]);
       if (b < 0) continue;
+      // Doors are passed straight through, never cut across.
+      const bool diagonal = s[0] != 0 && s[1] != 0;
+      if (diagonal && (plan.grid[n.row][n.col].kind == CellKind::Door ||
+                       plan.grid[nav.nodes[b].row][nav.nodes[b].col].kind == CellKind::Door))
+        continue;
       // A diagonal needs both corner cells open, or the body would scrape the corner.
       if (s[0] != 0 && s[1] != 0 && (at(n.row + s[0], n.col) < 0 || at(n.row, n.col + s[1]) < 0)) continue;
       nav.links.emplace_back(std::min(a, b), std::max(a, b));
     }
+  }
+  for (size_t i = 0; i < nav.nodes.size(); ++i) {
+    const char ch = plan.grid[nav.nodes[i].row][nav.nodes[i].col].ch;
+    if (ch >= '1' && ch <= '9') nav.doorNodes.push_back(static_cast<int>(i));
   }
   return nav;
 }
@@ -106,6 +139,27 @@ void Check(const Plan& plan, int expectedIndex, std::vector<Diagnostic>& errors)
             break;
           }
           const_cast<SpotDef*>(s)->used = true;
+          if (s->hide == 2 || s->hide == 3) {
+            // Lying down the kid's head reaches past the cell: not into a wall.
+            const Facing headSide = s->hide == 2 ? s->facing : Opposite(s->facing);
+            int hr, hc;
+            Step(headSide, hr, hc);
+            const bool blocked = !inside(r + hr, c + hc) || !Free(plan.grid[r + hr][c + hc].kind);
+            if (blocked && kLyingHeadReach > plan.cell * 0.5f + 0.1f)
+              cellErr(cell, std::string("the kid lying in spot '") + cell.ch + "' would have its head in the wall " +
+                                FacingName(headSide) + " of it: turn the spot or clear that cell");
+          }
+          if (s->cover) {
+            const FurnitureDef* f = plan.FindFurniture(s->cover);
+            if (!f) {
+              err(s->line, s->coverColumn, std::string("furniture '") + s->cover + "' is not in the furniture legend");
+            } else if (!f->CanCover()) {
+              err(s->line, s->coverColumn,
+                  "a " + f->name + " cannot stand over a spot (wardrobe, cupboard, fridge, curtain, panel, crate)");
+            } else {
+              const_cast<FurnitureDef*>(f)->used = true;
+            }
+          }
           if (!s->hasDog) break;  // reported once, at the legend line
           int dr, dc;
           Step(s->dog, dr, dc);
@@ -116,10 +170,46 @@ void Check(const Plan& plan, int expectedIndex, std::vector<Diagnostic>& errors)
         }
         case CellKind::Furniture: {
           const FurnitureDef* f = plan.FindFurniture(cell.ch);
-          if (!f)
+          if (!f) {
             cellErr(cell, std::string("furniture '") + cell.ch + "' is not in the furniture legend");
-          else
+          } else {
             const_cast<FurnitureDef*>(f)->used = true;
+            if (f->IsProp())
+              cellErr(cell, "a " + f->name + " stands over a hiding spot: name it on the spot's line ('in " +
+                                std::string(1, cell.ch) + "'), not in the plan");
+          }
+          break;
+        }
+        case CellKind::Door: {
+          if (cell.ch == 'D') break;
+          const DoorDef* d = plan.FindDoor(cell.ch);
+          if (!d) {
+            cellErr(cell, std::string("door '") + cell.ch + "' is not in the doors legend");
+            break;
+          }
+          const_cast<DoorDef*>(d)->used = true;
+          auto solid = [&](Facing f) {
+            int dr, dc;
+            Step(f, dr, dc);
+            return !inside(r + dr, c + dc) || plan.grid[r + dr][c + dc].kind == CellKind::Wall;
+          };
+          auto open = [&](int dr, int dc) { return inside(r + dr, c + dc) && Free(plan.grid[r + dr][c + dc].kind); };
+          const std::string name = std::string("door '") + cell.ch + "'";
+          if (AlongNorthSouth(d->hinge) == AlongNorthSouth(d->swing)) {
+            cellErr(cell, name + " hangs on its " + FacingName(d->hinge) + " side and opens to the " +
+                              FacingName(d->swing) + ": the hinge and the swing must be at right angles");
+            break;
+          }
+          if (!solid(d->hinge) || !solid(Opposite(d->hinge))) {
+            cellErr(cell, name + " has no wall to hang in: it needs walls " + FacingName(d->hinge) + " and " +
+                              FacingName(Opposite(d->hinge)) + " of it");
+            break;
+          }
+          int sr, sc, hr, hc;
+          Step(d->swing, sr, sc);
+          Step(d->hinge, hr, hc);
+          if (!open(sr, sc) || (d->open > 90.5f && !open(sr + hr, sc + hc)))
+            cellErr(cell, name + " swings into a wall or furniture " + FacingName(d->swing) + " of it");
           break;
         }
         default: break;
@@ -142,12 +232,17 @@ void Check(const Plan& plan, int expectedIndex, std::vector<Diagnostic>& errors)
   }
   for (auto& f : plan.furniture)
     if (!f.used) err(f.line, 1, std::string("furniture '") + f.letter + "' is defined but not drawn in the plan");
-  if (starts == 0) err(plan.indexLine, 0, "no start position (one of ^ > v < in the plan)");
+  for (auto& d : plan.doors)
+    if (!d.used) err(d.line, 1, std::string("door '") + d.digit + "' is defined but not drawn in the plan");
+  const int wholeLine = std::max(plan.indexLine, 1);
+  if (markers == 0 && !plan.grid.empty())
+    err(wholeLine, 1, "no kid markers ('k' in the plan): a house without kids would be won as soon as it loads");
+  if (starts == 0) err(wholeLine, 1, "no start position (one of ^ > v < in the plan)");
   if (spots < markers)
-    err(plan.indexLine, 0,
+    err(wholeLine, 1,
         std::to_string(markers) + " kid markers but only " + std::to_string(spots) +
             " spots: every kid needs a spot of its own");
-  if (plan.doorHeight > plan.wallHeight) err(plan.indexLine, 0, "doors are taller than the walls");
+  if (plan.doorHeight > plan.wallHeight) err(wholeLine, 1, "doors are taller than the walls");
 
   // Everything a player must reach is connected to the start.
   if (!firstStart) return;
@@ -165,6 +260,7 @@ void Check(const Plan& plan, int expectedIndex, std::vector<Diagnostic>& errors)
   for (int r = 0; r < R; ++r)
     for (int c = 0; c < C; ++c)
       if (&plan.grid[r][c] == firstStart) s0 = id[r][c];
+  if (s0 < 0) return;
   seen[s0] = 1;
   q.push(s0);
   while (!q.empty()) {
@@ -181,8 +277,19 @@ void Check(const Plan& plan, int expectedIndex, std::vector<Diagnostic>& errors)
     for (int c = 0; c < C; ++c) {
       const Cell& cell = plan.grid[r][c];
       if (cell.kind == CellKind::Marker && !reached(r, c)) cellErr(cell, "kid marker cannot be reached from the start");
-      if (cell.kind == CellKind::Spot &&
-          !(reached(r - 1, c) || reached(r + 1, c) || reached(r, c - 1) || reached(r, c + 1)))
+      if (cell.kind != CellKind::Spot) continue;
+      const SpotDef* s = plan.FindSpot(cell.ch);
+      if (s && s->cover) {
+        // The seeker opens what covers the spot from the cell the kid looks out to.
+        int fr, fc;
+        Step(s->facing, fr, fc);
+        if (!reached(r + fr, c + fc))
+          cellErr(cell, std::string("spot '") + cell.ch + "' is covered by '" + s->cover +
+                            "', which the seeker can never reach to tap: the cell " + FacingName(s->facing) +
+                            " of it must be open floor reachable from the start");
+        continue;
+      }
+      if (!(reached(r - 1, c) || reached(r + 1, c) || reached(r, c - 1) || reached(r, c + 1)))
         cellErr(cell, std::string("spot '") + cell.ch + "' has no open floor reachable from the start beside it");
     }
 

@@ -26,17 +26,15 @@ Json Colour(const float c[3]) {
 }
 
 struct Emitter {
+  explicit Emitter(const Plan& p) : plan(p) {}
   const Plan& plan;
-  long nextId = 1;
+  SceneBuilder b{plan};
+  WorldIds world;
+  std::vector<std::vector<long>> spotIds =
+      std::vector<std::vector<long>>(plan.rows(), std::vector<long>(plan.cols(), 0));
 
-  long Id() { return nextId++; }
-
-  Json Object(const std::string& name) {
-    Json o;
-    o["id"] = Id();
-    o["name"] = name;
-    return o;
-  }
+  long Id() { return b.Id(); }
+  Json Object(const std::string& name) { return b.Object(name); }
 
   // A solid box of the house: drawn and collided with.
   Json Box(const std::string& name, float cx, float cy, float cz, float sx, float sy, float sz, const float colour[3],
@@ -135,7 +133,7 @@ struct Emitter {
     n = 0;
     const float lintel = plan.wallHeight - plan.doorHeight;
     if (lintel > 0.01f)
-      for (auto& rc : Rects([&](int r, int c) { return kind(r, c) == CellKind::Door; })) {
+      for (auto& rc : Rects([&](int r, int c) { return kind(r, c) == CellKind::Door && plan.grid[r][c].ch == 'D'; })) {
         float x, z, sx, sz;
         RectCentre(rc, x, z, sx, sz);
         kids.push_back(Box("Lintel" + std::to_string(n++), x, plan.doorHeight + lintel / 2, z, sx, lintel, sz, kLintel,
@@ -143,13 +141,10 @@ struct Emitter {
       }
     for (auto& f : plan.furniture) {
       n = 0;
-      for (auto& rc : Rects([&](int r, int c) { return plan.grid[r][c].ch == f.letter; })) {
-        float x, z, sx, sz;
-        RectCentre(rc, x, z, sx, sz);
-        // A hair smaller than its cells so it never fuses with the walls around it.
-        kids.push_back(Box(f.name + std::to_string(n++), x, f.height / 2, z, sx - 0.02f, f.height, sz - 0.02f, f.color,
-                           f.interactIgnored ? kLayerInteractIgnored : kLayerDefault));
-      }
+      for (auto& rc : Rects([&](int r, int c) {
+             return plan.grid[r][c].kind == CellKind::Furniture && plan.grid[r][c].ch == f.letter;
+           }))
+        kids.push_back(FurnitureShape(b, f, rc[0], rc[1], rc[2], rc[3], n++));
     }
     g["children"] = kids;
     return g;
@@ -162,6 +157,9 @@ struct Emitter {
     for (const PlacedCell& p : CellsOf(CellKind::Spot)) {
       const SpotDef* def = plan.FindSpot(p.cell->ch);
       Json s = Object("Spot" + std::to_string(n++) + "_" + std::string(1, p.cell->ch));
+      for (int r = 0; r < plan.rows(); ++r)
+        for (int c = 0; c < plan.cols(); ++c)
+          if (&plan.grid[r][c] == p.cell) spotIds[r][c] = s["id"];
       const float yaw = YawOf(def->facing);
       s["position"] = Vec(p.x, 0, p.z);
       s["rotation"] = Vec(0, yaw, 0);
@@ -216,6 +214,26 @@ struct Emitter {
     return s;
   }
 
+  // Wardrobes, cupboards, fridges and props over the spots, in reading order of the spots.
+  Json Covers() {
+    Json g = Object("Props");
+    g["children"] = Json::array();
+    int n = 0;
+    for (int r = 0; r < plan.rows(); ++r)
+      for (int c = 0; c < plan.cols(); ++c) {
+        const Cell& cell = plan.grid[r][c];
+        if (cell.kind != CellKind::Spot) continue;
+        const SpotDef* s = plan.FindSpot(cell.ch);
+        const FurnitureDef* f = s && s->cover ? plan.FindFurniture(s->cover) : nullptr;
+        if (!f || !f->CanCover()) continue;
+        Json cover = Cover(b, *s, *f, r, c, n++);
+        world.covers.push_back(cover["id"]);
+        world.coveredSpots.push_back(spotIds[r][c]);
+        g["children"].push_back(cover);
+      }
+    return g;
+  }
+
   Json Nav(const NavGraph& nav) {
     Json nodes = Json::array();
     for (auto& n : nav.nodes) {
@@ -228,18 +246,35 @@ struct Emitter {
       links.push_back(a);
       links.push_back(b);
     }
-    return Json{{"type", "NavGraph"}, {"fields", {{"cell", plan.cell}, {"nodes", nodes}, {"links", links}}}};
+    auto refs = [](const std::vector<long>& ids) {
+      Json a = Json::array();
+      for (long id : ids) a.push_back(Json{{"ref", id}});
+      return a;
+    };
+    Json fields = {{"cell", plan.cell}, {"nodes", nodes}, {"links", links}};
+    // Only houses with doors or covers carry these, so older scene files stay as they were.
+    if (!nav.doorNodes.empty()) {
+      fields["doorNodes"] = nav.doorNodes;
+      fields["doors"] = refs(world.doors);
+    }
+    if (!world.covers.empty()) {
+      fields["covers"] = refs(world.covers);
+      fields["coveredSpots"] = refs(world.coveredSpots);
+    }
+    return Json{{"type", "NavGraph"}, {"fields", fields}};
   }
 };
 
 }  // namespace
 
 Json Emit(const Plan& plan, const NavGraph& nav) {
-  Emitter e{plan};
+  Emitter e(plan);
   Json root = e.Object("Map" + std::to_string(plan.index));
   long genId = 0, startId = 0;
   Json geometry = e.Geometry();
   Json spots = e.Spots();
+  Json doors = e.plan.doors.empty() ? Json() : Doors(e.b, e.world);
+  Json props = e.Covers();
   Json gen = e.Generator(genId);
   Json start = e.Start(startId);
   Json sun = e.Object("Sun");
@@ -257,7 +292,10 @@ Json Emit(const Plan& plan, const NavGraph& nav) {
                                           {{"ambientSkyColor", Json::array({0.75, 0.75, 0.8, 1.0})},
                                            {"ambientEquatorColor", Json::array({0.55, 0.52, 0.5, 1.0})},
                                            {"ambientGroundColor", Json::array({0.3, 0.27, 0.25, 1.0})}}}}});
-  root["children"] = Json::array({geometry, spots, gen, start, sun});
+  root["children"] = Json::array({geometry, spots});
+  if (!doors.is_null()) root["children"].push_back(doors);
+  if (!props["children"].empty()) root["children"].push_back(props);
+  for (Json* j : {&gen, &start, &sun}) root["children"].push_back(*j);
   Json scene;
   scene["objects"] = Json::array({root});
   return scene;
@@ -326,7 +364,8 @@ std::string SceneText(const Json& scene) {
 Result Compile(const std::string& text, const std::string& fileLabel, int expectedIndex) {
   Result res;
   Plan plan;
-  if (!Parse(text, fileLabel, plan, res.errors)) return res;
+  // The content checks run even after a reading error, so one pass shows every mistake.
+  Parse(text, fileLabel, plan, res.errors);
   Check(plan, expectedIndex, res.errors);
   if (!res.errors.empty()) return res;
   NavGraph nav = BuildNav(plan);

@@ -21,12 +21,33 @@ struct Diagnostic {
 enum class Facing { North, East, South, West };  ///< +z, +x, -z, -x
 enum class CellKind { Outside, Floor, Wall, Door, Furniture, Spot, Marker, Start };
 
+/// What a furniture letter builds. Plain boxes for names it does not know; the kinds after Crate
+/// are not furniture at all but tap targets that stand over a spot (`in X` on the spot's line).
+enum class FurnitureKind {
+  Box,
+  Bed,
+  Sofa,
+  Table,
+  Shelves,
+  Wardrobe,
+  Cupboard,
+  Fridge,
+  Bath,
+  Plant,
+  Counter,
+  Curtain,  ///< animated prop: the cloth folds aside
+  Panel,    ///< dismantlable prop: a screwed panel drops
+  Crate,    ///< shootable prop: a stack of boxes bursts
+};
+
 struct SpotDef {
   char letter = 0;
   int hide = 0;  ///< hide pose (0 standing, 1 crouching, 2 lying, 3 lying on the back)
   Facing facing = Facing::South;
   bool hasDog = false;
   Facing dog = Facing::South;  ///< side of the spot's cell where its dog marker sits
+  char cover = 0;              ///< furniture letter standing over the spot (`in X`), 0 for none
+  int coverColumn = 0;
   int line = 0;
   bool used = false;
 };
@@ -37,6 +58,25 @@ struct FurnitureDef {
   float height = 1.0f;
   float color[3] = {0.6f, 0.45f, 0.3f};
   bool interactIgnored = false;  ///< taps go through it (curtains, glass)
+  FurnitureKind kind = FurnitureKind::Box;
+  bool hasColor = false;  ///< a colour was given (else the kind's own)
+  int line = 0;
+  bool used = false;
+  /// Wardrobes, cupboards, fridges and the props open or burst on a tap when they stand over a spot.
+  bool CanCover() const;
+  bool IsProp() const {
+    return kind == FurnitureKind::Curtain || kind == FurnitureKind::Panel || kind == FurnitureKind::Crate;
+  }
+};
+
+/// A hinged door in a doorway cell drawn with a digit.
+struct DoorDef {
+  char digit = 0;
+  Facing hinge = Facing::West;   ///< the jamb the leaf hangs on
+  Facing swing = Facing::South;  ///< the side it opens to
+  float open = 90;               ///< degrees it turns
+  float timeBeforeReset = 10;    ///< seconds open, 0 or less: for good
+  bool enabled = true;           ///< false: a locked door that taps never open
   int line = 0;
   bool used = false;
 };
@@ -63,10 +103,12 @@ struct Plan {
   std::vector<std::vector<Cell>> grid;
   std::vector<SpotDef> spots;
   std::vector<FurnitureDef> furniture;
+  std::vector<DoorDef> doors;
   int rows() const { return static_cast<int>(grid.size()); }
   int cols() const { return grid.empty() ? 0 : static_cast<int>(grid[0].size()); }
   const SpotDef* FindSpot(char c) const;
   const FurnitureDef* FindFurniture(char c) const;
+  const DoorDef* FindDoor(char c) const;
 };
 
 /// Cells in reading order that hold a given kind.
@@ -77,6 +119,7 @@ struct GridPos {
 struct NavGraph {
   std::vector<GridPos> nodes;
   std::vector<std::pair<int, int>> links;  ///< node indices, first < second
+  std::vector<int> doorNodes;              ///< nodes in a doorway with a hinged door, reading order
 };
 
 struct Result {
@@ -103,8 +146,38 @@ void Check(const Plan& plan, int expectedIndex, std::vector<Diagnostic>& errors)
 NavGraph BuildNav(const Plan& plan);
 Json Emit(const Plan& plan, const NavGraph& nav);
 
+/// Shared by the emitters: ids of the scene objects and a few object builders.
+struct SceneBuilder {
+  const Plan& plan;
+  long nextId = 1;
+  long Id() { return nextId++; }
+  Json Object(const std::string& name);
+  /// A drawn part (no collider) at a local position, scaled; mesh "Box", "Sphere", "Cylinder", ...
+  Json Part(const std::string& name, float x, float y, float z, float sx, float sy, float sz, const float colour[3],
+            const char* mesh = "Box");
+  /// A part that is also collided with and tapped (a unit box collider on its scale).
+  Json Solid(const std::string& name, float x, float y, float z, float sx, float sy, float sz, const float colour[3]);
+};
+
+/// What the world emitters add beside the geometry, for the walking graph.
+struct WorldIds {
+  std::vector<long> doors;         ///< Door objects that open, in reading order (NavGraph::doorNodes)
+  std::vector<long> covers;        ///< what covers a spot: Furniture, Demontable, Shootable or Animated objects
+  std::vector<long> coveredSpots;  ///< the Spot objects they cover, in step with `covers`
+};
+
+/// Furniture drawn in the plan, with the proportions of its kind, as a child of the geometry.
+Json FurnitureShape(SceneBuilder& b, const FurnitureDef& f, int row, int col, int rows, int cols, int index);
+/// The hinged doors of the plan's doorways.
+Json Doors(SceneBuilder& b, WorldIds& ids);
+/// What stands over a spot (`in X`), built around the spot's cell; `spotId` is the Spot object.
+Json Cover(SceneBuilder& b, const SpotDef& spot, const FurnitureDef& f, int row, int col, int index);
+
 bool Walkable(CellKind k);  ///< the seeker may stand here
-float YawOf(Facing f);      ///< degrees about +y
+/// The cell a spot's kid looks out to: where the seeker taps a covered spot from.
+void FrontOf(Facing f, int& dr, int& dc);
+const char* FacingName(Facing f);
+float YawOf(Facing f);  ///< degrees about +y
 void CellCentre(const Plan& plan, int row, int col, float& x, float& z);
 
 }  // namespace house

@@ -66,13 +66,13 @@ int main(int argc, char** argv) {
   for (auto& src : inputs) {
     std::string text;
     if (!ReadFile(src, text)) {
-      std::fprintf(stderr, "%s:0:0: cannot read the file\n", src.c_str());
+      std::fprintf(stderr, "%s:1:1: cannot read the file\n", src.c_str());
       ++failures;
       continue;
     }
     int index = house::IndexFromFileName(src);
     if (index < 0) {
-      std::fprintf(stderr, "%s:0:0: a floor plan file is named MapN.txt\n", src.c_str());
+      std::fprintf(stderr, "%s:1:1: a floor plan file is named MapN.txt\n", src.c_str());
       ++failures;
       continue;
     }

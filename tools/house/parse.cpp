@@ -24,6 +24,17 @@ const FurnitureDef* Plan::FindFurniture(char c) const {
   return nullptr;
 }
 
+const DoorDef* Plan::FindDoor(char c) const {
+  for (auto& d : doors)
+    if (d.digit == c) return &d;
+  return nullptr;
+}
+
+bool FurnitureDef::CanCover() const {
+  return kind == FurnitureKind::Wardrobe || kind == FurnitureKind::Cupboard || kind == FurnitureKind::Fridge ||
+         IsProp();
+}
+
 int IndexFromFileName(const std::string& path) {
   size_t slash = path.find_last_of("/\\");
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -165,8 +176,14 @@ class Parser {
       } else if (tk[i].text == "dog") {
         if (!FacingOf(tk[i + 1], line, s.dog)) return;
         s.hasDog = true;
+      } else if (tk[i].text == "in") {
+        const std::string& l = tk[i + 1].text;
+        if (l.size() != 1 || !std::isupper(static_cast<unsigned char>(l[0])) || l == "D")
+          return Error(line, tk[i + 1].column, "'in' names a furniture letter (a wardrobe, cupboard, fridge or prop)");
+        s.cover = l[0];
+        s.coverColumn = tk[i + 1].column;
       } else {
-        return Error(line, tk[i].column, "unknown spot property '" + tk[i].text + "' (facing, dog)");
+        return Error(line, tk[i].column, "unknown spot property '" + tk[i].text + "' (facing, dog, in)");
       }
     }
     plan_.spots.push_back(s);
@@ -182,6 +199,7 @@ class Parser {
     if (plan_.FindFurniture(f.letter)) return Error(line, tk[0].column, "furniture '" + l + "' is defined twice");
     if (tk.size() < 2) return Error(line, tk[0].column, "furniture needs a name");
     f.name = tk[1].text;
+    f.kind = KindOf(f.name);
     for (size_t i = 2; i < tk.size();) {
       const std::string& k = tk[i].text;
       if (k == "ignored") {
@@ -195,6 +213,7 @@ class Parser {
         if (i + 3 >= tk.size()) return Error(line, tk[i].column, "color needs three values 0..1");
         for (int c = 0; c < 3; ++c)
           if (!Number(tk[i + 1 + c], line, f.color[c], 0, 1)) return;
+        f.hasColor = true;
         i += 4;
       } else {
         return Error(line, tk[i].column, "unknown furniture property '" + k + "' (height, color, ignored)");
@@ -203,19 +222,109 @@ class Parser {
     plan_.furniture.push_back(f);
   }
 
+  static FurnitureKind KindOf(const std::string& name) {
+    static const std::pair<const char*, FurnitureKind> kKinds[] = {
+        {"bed", FurnitureKind::Bed},           {"sofa", FurnitureKind::Sofa},
+        {"table", FurnitureKind::Table},       {"shelves", FurnitureKind::Shelves},
+        {"wardrobe", FurnitureKind::Wardrobe}, {"cupboard", FurnitureKind::Cupboard},
+        {"fridge", FurnitureKind::Fridge},     {"bath", FurnitureKind::Bath},
+        {"plant", FurnitureKind::Plant},       {"plants", FurnitureKind::Plant},
+        {"counter", FurnitureKind::Counter},   {"curtain", FurnitureKind::Curtain},
+        {"panel", FurnitureKind::Panel},       {"crate", FurnitureKind::Crate}};
+    for (auto& [n, k] : kKinds)
+      if (name == n) return k;
+    return FurnitureKind::Box;
+  }
+
+  void DoorLine(const std::vector<Token>& tk, int line) {
+    DoorDef d;
+    d.line = line;
+    const std::string& l = tk[0].text;
+    if (l.size() != 1 || l[0] < '1' || l[0] > '9')
+      return Error(line, tk[0].column, "a hinged door is named by one digit 1..9");
+    d.digit = l[0];
+    if (plan_.FindDoor(d.digit)) return Error(line, tk[0].column, "door '" + l + "' is defined twice");
+    bool hinge = false, swing = false;
+    for (size_t i = 1; i < tk.size();) {
+      const std::string& k = tk[i].text;
+      if (k == "locked") {
+        d.enabled = false;
+        ++i;
+        continue;
+      }
+      if (i + 1 >= tk.size()) return Error(line, tk[i].column, "'" + k + "' needs a value");
+      if (k == "hinge") {
+        if (!FacingOf(tk[i + 1], line, d.hinge)) return;
+        hinge = true;
+      } else if (k == "swing") {
+        if (!FacingOf(tk[i + 1], line, d.swing)) return;
+        swing = true;
+      } else if (k == "open") {
+        if (!Number(tk[i + 1], line, d.open, 10, 170)) return;
+      } else if (k == "reset") {
+        if (!Number(tk[i + 1], line, d.timeBeforeReset, -1, 3600)) return;
+      } else {
+        return Error(line, tk[i].column, "unknown door property '" + k + "' (hinge, swing, open, reset, locked)");
+      }
+      i += 2;
+    }
+    if (!hinge || !swing)
+      return Error(line, tk[0].column,
+                   "a door needs the side it hangs on and the side it opens to ('hinge W swing S')");
+    plan_.doors.push_back(d);
+  }
+
   void Run(const std::string& text) {
     std::istringstream in(text);
     std::string raw;
-    enum class Sec { Header, Plan, Spots, Furniture } sec = Sec::Header;
+    enum class Sec { Header, Plan, Spots, Furniture, Doors } sec = Sec::Header;
     int line = 0, sectionLine = 0;
+    std::string sectionName;
     bool sawPlan = false;
     std::vector<std::pair<int, std::string>> rows;
+    auto sectionOf = [](const std::string& w, Sec& out) {
+      if (w == "plan")
+        out = Sec::Plan;
+      else if (w == "spots")
+        out = Sec::Spots;
+      else if (w == "furniture")
+        out = Sec::Furniture;
+      else if (w == "doors")
+        out = Sec::Doors;
+      else
+        return false;
+      return true;
+    };
+    auto open = [&](Sec next, const std::string& name) {
+      if (next == Sec::Plan) {
+        if (sawPlan) Error(line, 1, "a house has one plan");
+        sawPlan = true;
+      }
+      sec = next;
+      sectionLine = line;
+      sectionName = name;
+    };
+    auto unclosed = [&](const std::string& before) {
+      Error(sectionLine, 1, "the '" + sectionName + "' section is not closed by a line 'end'" + before);
+    };
     while (std::getline(in, raw)) {
       ++line;
       if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+      if (line == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0) {
+        Error(1, 1, "the file starts with a UTF-8 byte-order mark: save it as plain UTF-8 without one");
+        raw.erase(0, 3);
+      }
       if (sec == Sec::Plan) {
         if (raw == "end") {
           sec = Sec::Header;
+          continue;
+        }
+        // A section name here means the plan's 'end' was forgotten: say so once and go on.
+        Sec next;
+        auto tk = Split(raw);
+        if (tk.size() == 1 && tk[0].column == 1 && tk[0].text != "plan" && sectionOf(tk[0].text, next)) {
+          unclosed(" (before line " + std::to_string(line) + ")");
+          open(next, tk[0].text);
           continue;
         }
         rows.emplace_back(line, raw);
@@ -223,35 +332,33 @@ class Parser {
       }
       auto tk = Split(raw);
       if (tk.empty()) continue;
+      Sec next;
       if (sec != Sec::Header) {
         if (tk[0].text == "end" && tk.size() == 1) {
           sec = Sec::Header;
           continue;
         }
+        if (tk.size() == 1 && sectionOf(tk[0].text, next)) {
+          unclosed(" (before line " + std::to_string(line) + ")");
+          open(next, tk[0].text);
+          continue;
+        }
         if (sec == Sec::Spots)
           SpotLine(tk, line);
+        else if (sec == Sec::Doors)
+          DoorLine(tk, line);
         else
           FurnitureLine(tk, line);
         continue;
       }
-      if (tk[0].text == "plan" && tk.size() == 1) {
-        if (sawPlan) Error(line, 1, "a house has one plan");
-        sawPlan = true;
-        sec = Sec::Plan;
-        sectionLine = line;
-      } else if (tk[0].text == "spots" && tk.size() == 1) {
-        sec = Sec::Spots;
-        sectionLine = line;
-      } else if (tk[0].text == "furniture" && tk.size() == 1) {
-        sec = Sec::Furniture;
-        sectionLine = line;
-      } else {
+      if (tk.size() == 1 && sectionOf(tk[0].text, next))
+        open(next, tk[0].text);
+      else
         Header(tk, line);
-      }
     }
-    if (sec != Sec::Header) Error(sectionLine, 1, "section is not closed by a line 'end'");
-    if (!sawPlan) Error(line, 0, "no plan (a 'plan' line, the grid, then 'end')");
-    if (plan_.index < 0) Error(1, 0, "no 'house N' line naming the house index");
+    if (sec != Sec::Header) unclosed("");
+    if (!sawPlan) Error(std::max(line, 1), 1, "no plan (a 'plan' line, the grid, then 'end')");
+    if (plan_.index < 0) Error(1, 1, "no 'house N' line naming the house index");
     Grid(rows);
   }
 
@@ -273,7 +380,7 @@ class Parser {
           cell.kind = CellKind::Wall;
         else if (ch == '.')
           cell.kind = CellKind::Floor;
-        else if (ch == 'D')
+        else if (ch == 'D' || (ch >= '1' && ch <= '9'))
           cell.kind = CellKind::Door;
         else if (ch == 'k')
           cell.kind = CellKind::Marker;
@@ -283,7 +390,19 @@ class Parser {
           cell.kind = CellKind::Spot;
         else if (std::isupper(static_cast<unsigned char>(ch)))
           cell.kind = CellKind::Furniture;
-        else {
+        else if (ch == '\t') {
+          cell.kind = CellKind::Outside;
+          Error(line, cell.column, "a tab in the plan: use spaces, one character per cell");
+        } else if (static_cast<unsigned char>(ch) >= 0x80) {
+          cell.kind = CellKind::Outside;
+          Error(line, cell.column, "a non-ASCII character in the plan: one plain character per cell");
+          // The rest of a multi-byte character is the same mistake.
+          while (c + 1 < s.size() && (static_cast<unsigned char>(s[c + 1]) & 0xC0) == 0x80) {
+            ++c;
+            plan_.grid[r][c].line = line;
+            plan_.grid[r][c].column = static_cast<int>(c) + 1;
+          }
+        } else {
           cell.kind = CellKind::Outside;
           Error(line, cell.column, std::string("unknown plan character '") + ch + "'");
         }

@@ -14,6 +14,8 @@
 #include "engine/core/math.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/input/input.hpp"
+#include "engine/physics/layers.hpp"
+#include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/sdk/mediation_sdk.hpp"
 #include "engine/sdk/rating_popup.hpp"
@@ -39,6 +41,7 @@
 #include "game/ui/menu_game.hpp"
 #include "game/ui/menu_home.hpp"
 #include "game/ui/menu_win.hpp"
+#include "game/world/door.hpp"
 #include "peekaboo/bot/menu_tour.hpp"
 #include "peekaboo/watchdog.hpp"
 
@@ -236,6 +239,7 @@ class Bot {
     if (m != lastMap_.get()) {
       lastMap_ = m;
       reported_.clear();
+      opened_.clear();
       target_.reset();
       path_.clear();
       if (m) {
@@ -461,18 +465,29 @@ class Bot {
   /// The shortest walk to a node beside the kid's spot (never one that failed before).
   bool Plan(game::NavGraph& nav, game::Kid* kid, int start) {
     const Vec3 k = kid->transform()->position();
+    // What covers a spot is opened from the cell the kid looks out to.
+    game::Spot* spot = kid->SpotKid();
+    const bool covered = spot && nav.CoverOf(spot->gameObject());
+    const Vec3 front = k + kid->transform()->forward() * nav.cell;
+    // A lying kid is below the view from the next cell: look at it from a diagonal one.
+    const bool lying = spot && static_cast<int>(spot->hide) >= 2;
     std::vector<int> best;
     float bestLen = 1e9f;
-    for (size_t i = 0; i < nav.nodes.size(); ++i) {
-      const Vec3 n = nav.NodeWorld(static_cast<int>(i));
-      const float d = std::hypot(n.x - k.x, n.z - k.z);
-      if (d > nav.cell * 1.05f || badGoals_.count(static_cast<int>(i))) continue;
-      std::vector<int> p = nav.Path(start, static_cast<int>(i));
-      if (p.empty()) continue;
-      const float len = PathLength(nav, p);
-      if (len < bestLen) {
-        bestLen = len;
-        best = p;
+    for (int pass = 0; pass < 2 && best.empty(); ++pass) {
+      for (size_t i = 0; i < nav.nodes.size(); ++i) {
+        const Vec3 n = nav.NodeWorld(static_cast<int>(i));
+        const float d = std::hypot(n.x - k.x, n.z - k.z);
+        const bool far = lying && pass == 0 && !covered;
+        if (far ? (d < nav.cell * 1.3f || d > nav.cell * 1.5f) : d > nav.cell * 1.05f) continue;
+        if (badGoals_.count(static_cast<int>(i))) continue;
+        if (covered && std::hypot(n.x - front.x, n.z - front.z) > nav.cell * 0.3f) continue;
+        std::vector<int> p = nav.Path(start, static_cast<int>(i));
+        if (p.empty()) continue;
+        const float len = PathLength(nav, p);
+        if (len < bestLen) {
+          bestLen = len;
+          best = p;
+        }
       }
     }
     path_ = best;
@@ -514,6 +529,7 @@ class Bot {
     }
     const Vec3 p = c->transform()->position();
     const float yaw = c->transform()->eulerAngles().y;
+    if (wp_ < path_.size() && OpenDoorAhead(*nav, p, yaw)) return;
     if (wp_ < path_.size()) {
       const Vec3 goal = nav->NodeWorld(path_[wp_]);
       const float d = std::hypot(goal.x - p.x, goal.z - p.z);
@@ -556,16 +572,43 @@ class Bot {
     }
     engine::Camera* cam = camera();
     if (!cam) return;
-    for (float h : {1.0f, 0.8f, 1.15f, 0.6f}) {
-      const Vec3 s = cam->WorldToScreenPoint(k + Vec3(0, h, 0));
+    const double now = e_.clock().time;
+    // The kid's middle at several heights, then the head and the legs of a lying kid.
+    const Vec3 f = target_->transform()->forward();
+    const Vec3 points[] = {k + Vec3(0, 1.0f, 0),
+                           k + Vec3(0, 0.8f, 0),
+                           k + Vec3(0, 1.15f, 0),
+                           k + Vec3(0, 0.6f, 0),
+                           k + Vec3(0, 0.4f, 0),
+                           k + Vec3(0, 0.3f, 0),
+                           k + f * 0.45f + Vec3(0, 0.3f, 0),
+                           k - f * 0.4f + Vec3(0, 0.25f, 0)};
+    for (const Vec3& point : points) {
+      const Vec3 s = cam->WorldToScreenPoint(point);
       const Vec2 at(s.x, s.y);
       if (s.z <= 0 || at.x < 0 || at.y < 0 || at.x > W() || at.y > H()) continue;
       if (engine::ui::Ui::Of(e_).IsPointOverControl(at)) continue;
+      // Look along the tap first: a cupboard, fridge or prop in the way is opened with a tap of its own.
+      engine::GameObject* first = FirstTapped(cam, at);
+      game::Kid* kidThere = first ? first->GetComponentInParent<game::Kid>() : nullptr;
+      if (first && kidThere != target_.get()) {
+        game::IInteractable* other = first->GetComponentInParent<game::IInteractable>();
+        // Each thing in the way is tapped once; after that, other points of the kid are tried.
+        if (!other || kidThere || !opened_.insert(other).second) continue;
+        coverTapAt_ = now;
+        Tap(at, "open " + first->name + " before the kid at spot " + std::to_string(target_->kidSate->spotId));
+        tapPendingCheck_ = 6;
+        Progress();
+        return;
+      }
+      if (!first) continue;
       if (++tapTries_ > 3) break;
       Tap(at, "kid at spot " + std::to_string(target_->kidSate->spotId));
       tapPendingCheck_ = 6;
       return;
     }
+    // Something opened in front of the kid is still on its way (a panel falling, a fridge door turning).
+    if (now - coverTapAt_ < 8.0) return;
     // Not tappable from here: try another side of the spot.
     if (!path_.empty()) badGoals_.insert(path_.back());
     tapTries_ = 0;
@@ -574,6 +617,50 @@ class Bot {
       badGoals_.clear();
       Plan(*nav, target_.get(), nav->Nearest(p));
     }
+  }
+
+  /// What the seeker's tap through this screen point would meet first (the same ray the game casts).
+  engine::GameObject* FirstTapped(engine::Camera* cam, Vec2 at) {
+    game::Character* c = seeker();
+    if (!c) return nullptr;
+    const int mask = ~((1 << engine::LayerMask::kPlayer) | (1 << engine::LayerMask::kInteractIgnored));
+    engine::RaycastHit hit;
+    const engine::Ray ray = cam->ScreenPointToRay(at);
+    if (!engine::Physics::Raycast(ray, &hit, c->MaxInteractionDistance(), mask)) return nullptr;
+    return hit.gameObject();
+  }
+
+  /// A closed door on the next steps of the walk: stop before it, face it and tap it open.
+  bool OpenDoorAhead(game::NavGraph& nav, const Vec3& p, float yaw) {
+    for (size_t i = wp_; i < path_.size() && i < wp_ + 2; ++i) {
+      engine::GameObject* go = nav.DoorAt(path_[i]);
+      auto* door = go ? go->GetComponent<game::Door>() : nullptr;
+      if (!door || !door->isEnabled || door->isOpen()) continue;
+      const Vec3 at = nav.NodeWorld(path_[i]);
+      const float d = std::hypot(at.x - p.x, at.z - p.z);
+      if (d > nav.cell * 1.3f) return false;  // not there yet: walk on
+      const float want = std::atan2(at.x - p.x, at.z - p.z) * 180.0f / 3.14159265f;
+      const float err = engine::math::DeltaAngle(yaw, want);
+      if (std::abs(err) > 3) {
+        Steer(err, 0);
+        return true;
+      }
+      if (fingerDown_) {
+        ReleaseFinger();
+        return true;
+      }
+      const double now = e_.clock().time;
+      if (now - doorTapAt_ < 0.8) return true;  // the last tap is landing
+      engine::Camera* cam = camera();
+      if (!cam) return true;
+      const Vec3 s = cam->WorldToScreenPoint(at + Vec3(0, 1.3f, 0));
+      if (s.z <= 0) return true;
+      doorTapAt_ = now;
+      Tap(Vec2(s.x, s.y), "door " + go->name);
+      Progress();
+      return true;
+    }
+    return false;
   }
 
   static constexpr int kFinger = 1;
@@ -604,6 +691,8 @@ class Bot {
   float bestRemaining_ = 1e9f;
   std::set<int> badGoals_;
   int tapTries_ = 0;
+  double coverTapAt_ = -100, doorTapAt_ = -100;
+  std::set<const game::IInteractable*> opened_;  // cupboards and props tapped on this map
   MenuTour tour_;
   bool advertSeen_ = false;
   double advertGameTime_ = 0;

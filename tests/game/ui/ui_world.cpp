@@ -74,7 +74,7 @@ void ResetStatics() {
 World::World(const WorldOptions& o) {
   ResetStatics();
   engine::EngineConfig cfg;
-  cfg.resourcesDir = Root();
+  cfg.resourcesDir = o.packaged ? std::string(PEEKABOO_RESOURCES_DIR) : Root();
   cfg.seed = o.seed;
   engine_ = std::make_unique<engine::Engine>(cfg);
   engine_->prefs().SetInt("LEVEL1", o.level);
