@@ -53,6 +53,9 @@
 #include "game/ui/notice.hpp"
 #include "game/ui/ui_kids.hpp"
 #include "game/ui/ui_shiny_effect.hpp"
+#include "game/world/door.hpp"
+#include "game/world/furniture.hpp"
+#include "game/world/props.hpp"
 
 namespace game {
 
@@ -89,6 +92,12 @@ void RegisterTypes() {
   ComponentRegistry::Register<DogSpot>("DogSpot");
   // persistence
   ComponentRegistry::Register<DataManager>("DataManager");
+  // world
+  ComponentRegistry::Register<Door>("Door");
+  ComponentRegistry::Register<Furniture>("Furniture");
+  ComponentRegistry::Register<Animated>("Animated");
+  ComponentRegistry::Register<Demontable>("Demontable");
+  ComponentRegistry::Register<Shootable>("Shootable");
   // seeker
   ComponentRegistry::Register<Cam>("Cam");
   ComponentRegistry::Register<Character>("Character");

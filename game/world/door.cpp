@@ -12,8 +12,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(Door, "Door");
-
 void Door::Reflect(engine::TypeBuilder<Door>& t) {
   t.Field("endRot", &Door::endRot)
       .Field("timeBeforeReset", &Door::timeBeforeReset)

@@ -5,8 +5,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(Furniture, "Furniture");
-
 void Furniture::Reflect(engine::TypeBuilder<Furniture>& t) {
   t.Field("leftDoor", &Furniture::leftDoor).Field("rightDoor", &Furniture::rightDoor).Field("icon", &Furniture::icon);
 }

@@ -18,10 +18,6 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(Animated, "Animated");
-ENGINE_REGISTER_COMPONENT(Demontable, "Demontable");
-ENGINE_REGISTER_COMPONENT(Shootable, "Shootable");
-
 namespace {
 
 void PlayPropSound(const char* name) {

@@ -74,7 +74,7 @@ void ResetStatics() {
 World::World(const WorldOptions& o) {
   ResetStatics();
   engine::EngineConfig cfg;
-  cfg.resourcesDir = o.packaged ? std::string(PEEKABOO_RESOURCES_DIR) : Root();
+  cfg.resourcesDir = o.packaged ? (fs::path(PEEKABOO_TEST_DATA) / ".." / ".." / "resources").string() : Root();
   cfg.seed = o.seed;
   engine_ = std::make_unique<engine::Engine>(cfg);
   engine_->prefs().SetInt("LEVEL1", o.level);
