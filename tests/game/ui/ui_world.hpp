@@ -60,7 +60,7 @@ struct WorldOptions {
   // How the platform's simulated advertising SDK behaves when TestAds is not attached (no fill by
   // default, so adverts stay out of the screens tests unless a test asks for them).
   engine::sdk::AdProfile adsProfile = engine::sdk::AdProfile::None;
-  bool packaged = false;   // the packaged resources as they are (their houses and catalogue)
+  bool packaged = false;  // the packaged resources as they are (their houses and catalogue)
   std::uint64_t seed = 7;
   WorldOptions& Packaged() {
     packaged = true;
