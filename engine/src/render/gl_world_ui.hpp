@@ -1,11 +1,10 @@
 // Engine-internal: the GL pass that draws world canvases inside each camera's picture.
 #pragma once
-#include <epoxy/gl.h>
-
 #include <functional>
 #include <string>
 
 #include "frame.hpp"
+#include "gl_api.hpp"
 
 namespace engine::internal {
 
