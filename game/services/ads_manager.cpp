@@ -193,44 +193,39 @@ void AdsManager::CreateMediationBanner() {
 // ---------------------------------------------------------------- loading
 
 void AdsManager::LoadInterstitial() {
-  if (!_mediation) return;
   const BXConfig* cfg = Config();
-  const std::string unit = InterstitialUnit();
-  if (isInterstitialFirstLoad && cfg && !cfg->hbInterstitial.empty()) {
-    // Only the first load asks the header bidder; retries go straight to the mediation.
-    isInterstitialFirstLoad = false;
-    engine::Ref<AdsManager> self(this);
-    interstitialAdRequest =
-        _mediation->RequestBid(cfg->hbInterstitial, 320, 480, [self, unit](bool ok, const std::string& value) {
-          AdsManager* m = self.get();
-          if (!m || !m->_mediation) return;
-          m->_mediation->SetLocalExtraParameter(
-              unit, ok ? m->_mediation->BidResponseKey() : m->_mediation->BidErrorKey(), value);
-          m->_mediation->LoadInterstitial(unit);
-        });
-    return;
-  }
-  _mediation->LoadInterstitial(unit);
+  LoadFormat(InterstitialUnit(), cfg ? cfg->hbInterstitial : std::string(), isInterstitialFirstLoad,
+             interstitialAdRequest, true);
 }
 
 void AdsManager::LoadRewardedAd() {
-  if (!_mediation) return;
   const BXConfig* cfg = Config();
-  const std::string unit = RewardedUnit();
-  if (isRewardedFirstLoad && cfg && !cfg->hbRewarded.empty()) {
-    isRewardedFirstLoad = false;
+  LoadFormat(RewardedUnit(), cfg ? cfg->hbRewarded : std::string(), isRewardedFirstLoad, rewardedAdRequest, false);
+}
+
+void AdsManager::LoadFormat(const std::string& unit, const std::string& bidSlot, bool& firstLoad, int& bidRequest,
+                            bool interstitial) {
+  if (!_mediation) return;
+  const auto load = [interstitial](AdsMediation& ads, const std::string& u) {
+    if (interstitial)
+      ads.LoadInterstitial(u);
+    else
+      ads.LoadRewardedAd(u);
+  };
+  if (firstLoad && !bidSlot.empty()) {
+    // Only the first load asks the header bidder; retries go straight to the mediation.
+    firstLoad = false;
     engine::Ref<AdsManager> self(this);
-    rewardedAdRequest =
-        _mediation->RequestBid(cfg->hbRewarded, 320, 480, [self, unit](bool ok, const std::string& value) {
-          AdsManager* m = self.get();
-          if (!m || !m->_mediation) return;
-          m->_mediation->SetLocalExtraParameter(
-              unit, ok ? m->_mediation->BidResponseKey() : m->_mediation->BidErrorKey(), value);
-          m->_mediation->LoadRewardedAd(unit);
-        });
+    bidRequest = _mediation->RequestBid(bidSlot, 320, 480, [self, unit, load](bool ok, const std::string& value) {
+      AdsManager* m = self.get();
+      if (!m || !m->_mediation) return;
+      m->_mediation->SetLocalExtraParameter(unit, ok ? m->_mediation->BidResponseKey() : m->_mediation->BidErrorKey(),
+                                            value);
+      load(*m->_mediation, unit);
+    });
     return;
   }
-  _mediation->LoadRewardedAd(unit);
+  load(*_mediation, unit);
 }
 
 // ---------------------------------------------------------------- requests

@@ -193,6 +193,9 @@ class AdsManager : public BaseManager {
   void _ShowInterstitial();
   void LoadInterstitial();
   void LoadRewardedAd();
+  /// Loads one full-screen format, through header bidding on its first load when a bid slot is set.
+  void LoadFormat(const std::string& unit, const std::string& bidSlot, bool& firstLoad, int& bidRequest,
+                  bool interstitial);
   void ImpressionReport(const std::string& adUnitId, const engine::sdk::AdInfo& adInfo);
   void LoaderRotate();
   void PauseMusic();

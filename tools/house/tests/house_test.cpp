@@ -6,7 +6,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "plan_cases.hpp"
+
 namespace {
+
+using house_test::BadCase;
+using house_test::Replace;
 
 // A small valid house; cases below break one rule each.
 const char* kGood = R"(house 3
@@ -29,13 +34,6 @@ end
 
 house::Result CompileText(const std::string& text, int index = 3) {
   return house::Compile(text, "Map3.txt", index);
-}
-
-std::string Replace(std::string s, const std::string& from, const std::string& to) {
-  size_t at = s.find(from);
-  EXPECT_NE(at, std::string::npos) << "fixture text not found: " << from;
-  if (at != std::string::npos) s.replace(at, from.size(), to);
-  return s;
 }
 
 const house::Json* FindChild(const house::Json& o, const std::string& name) {
@@ -103,14 +101,6 @@ end
   }
 }
 
-struct BadCase {
-  const char* what;
-  std::string text;
-  int line;
-  int column;
-  const char* fragment;
-};
-
 TEST(HouseCompiler, ErrorsNameLineColumnAndRule) {
   const std::string g = kGood;
   const std::vector<BadCase> cases = {
@@ -136,22 +126,7 @@ TEST(HouseCompiler, ErrorsNameLineColumnAndRule) {
       {"unclosed legend", g.substr(0, g.rfind("end")), 13, 1, "not closed"},
       {"unknown pose", Replace(g, "b StandUp", "b Sitting"), 15, 3, "unknown hide pose 'Sitting'"},
   };
-  for (auto& c : cases) {
-    auto r = CompileText(c.text);
-    EXPECT_FALSE(r.ok) << c.what;
-    bool found = false;
-    std::string all;
-    for (auto& d : r.errors) {
-      all += d.ToString() + "\n";
-      if (d.line == c.line && d.column == c.column && d.message.find(c.fragment) != std::string::npos) found = true;
-    }
-    EXPECT_TRUE(found) << c.what << ": expected Map3.txt:" << c.line << ":" << c.column << ": ..." << c.fragment
-                       << "\ngot:\n"
-                       << all;
-    if (!r.errors.empty()) {
-      EXPECT_EQ(r.errors[0].ToString().rfind("Map3.txt:", 0), 0u) << "errors start with the file name";
-    }
-  }
+  house_test::ExpectErrorsAt(cases);
 }
 
 TEST(HouseCompiler, ANameThatIsNotUtf8StillGivesAReadableMap) {

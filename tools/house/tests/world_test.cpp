@@ -4,8 +4,12 @@
 #include <string>
 
 #include "house.hpp"
+#include "plan_cases.hpp"
 
 namespace {
+
+using house_test::BadCase;
+using house_test::Replace;
 
 // Two rooms joined by a hinged door and by the open south row; a wardrobe over spot b.
 const char* kDoors = R"(house 3
@@ -30,13 +34,6 @@ furniture
 W wardrobe
 end
 )";
-
-std::string Replace(std::string s, const std::string& from, const std::string& to) {
-  size_t at = s.find(from);
-  EXPECT_NE(at, std::string::npos) << "fixture text not found: " << from;
-  if (at != std::string::npos) s.replace(at, from.size(), to);
-  return s;
-}
 
 const house::Json* Find(const house::Json& o, const std::string& name) {
   if (o.value("name", "") == name) return &o;
@@ -131,17 +128,9 @@ TEST(HouseWorld, EachPropKindBuildsItsTapTarget) {
   }
 }
 
-struct Bad {
-  const char* what;
-  std::string text;
-  int line;
-  int column;
-  const char* fragment;
-};
-
 TEST(HouseWorld, BrokenPlansGiveFileLineColumn) {
   const std::string g = kDoors;
-  const std::vector<Bad> cases = {
+  const std::vector<BadCase> cases = {
       {"door with nothing to hang in", Replace(g, "#....#.....#", "#..........#"), 7, 6, "no wall to hang in"},
       {"door swinging into furniture",
        Replace(Replace(g, "#....1.....#", "#....1T....#"), "W wardrobe", "W wardrobe\nT table"), 7, 6,
@@ -162,19 +151,7 @@ TEST(HouseWorld, BrokenPlansGiveFileLineColumn) {
       {"a byte-order mark", "\xEF\xBB\xBF" + g, 1, 1, "byte-order mark"},
       {"no start: a whole-file error with a line", Replace(g, "^", "."), 1, 1, "no start position"},
   };
-  for (auto& c : cases) {
-    auto r = house::Compile(c.text, "Map3.txt", 3);
-    EXPECT_FALSE(r.ok) << c.what;
-    bool found = false;
-    std::string all;
-    for (auto& d : r.errors) {
-      all += d.ToString() + "\n";
-      if (d.line == c.line && d.column == c.column && d.message.find(c.fragment) != std::string::npos) found = true;
-    }
-    EXPECT_TRUE(found) << c.what << ": expected Map3.txt:" << c.line << ":" << c.column << ": ..." << c.fragment
-                       << "\ngot:\n"
-                       << all;
-  }
+  house_test::ExpectErrorsAt(cases);
 }
 
 TEST(HouseWorld, AMissingEndIsReportedOnceAndTheLaterChecksStillRun) {
