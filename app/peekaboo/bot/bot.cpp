@@ -122,6 +122,7 @@ class Bot {
       return Finish(Fail("stuck (real time): " + Situation()));
     Act();
     if (!tour_.failure().empty()) return Finish(Fail(tour_.failure()));
+    if (!huntFailure_.empty()) return Finish(Fail("stuck: " + huntFailure_ + ", " + Situation()));
     return Stepper::Status::Playing;
   }
 
@@ -505,6 +506,7 @@ class Bot {
       path_.clear();
       badGoals_.clear();
       tapTries_ = 0;
+      sidesExhausted_ = 0;
       // The hidden kid with the shortest walk.
       float bestLen = 1e9f;
       const int start = nav->Nearest(c->transform()->position());
@@ -614,6 +616,11 @@ class Bot {
     tapTries_ = 0;
     if (!Plan(*nav, target_.get(), nav->Nearest(p))) {
       Say("no other side of spot " + std::to_string(target_->kidSate->spotId) + " to tap from");
+      if (++sidesExhausted_ >= 2) {
+        // Walking back to a side already tried counts as progress; going round twice is not.
+        huntFailure_ = "no side of spot " + std::to_string(target_->kidSate->spotId) + " lets the kid be tapped";
+        return;
+      }
       badGoals_.clear();
       Plan(*nav, target_.get(), nav->Nearest(p));
     }
@@ -691,6 +698,8 @@ class Bot {
   float bestRemaining_ = 1e9f;
   std::set<int> badGoals_;
   int tapTries_ = 0;
+  int sidesExhausted_ = 0;  // times every side of the target failed
+  std::string huntFailure_;
   double coverTapAt_ = -100, doorTapAt_ = -100;
   std::set<const game::IInteractable*> opened_;  // cupboards and props tapped on this map
   MenuTour tour_;
