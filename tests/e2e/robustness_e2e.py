@@ -83,14 +83,18 @@ def kill_trial(binary):
 
 
 def soak(binary):
+    # Under the sanitizers a level takes about 15 s; the long form is PEEKABOO_SOAK_LEVELS=200.
+    levels = int(os.environ.get("PEEKABOO_SOAK_LEVELS", "30"))
     d = tempfile.mkdtemp(prefix="peekaboo-soak-")
-    rc, out = run(binary, "--headless", "--data-dir", d, "--autoplay", "100", "--seed", "4", timeout=1500)
+    rc, out = run(binary, "--headless", "--data-dir", d, "--autoplay", str(levels), "--seed", "4",
+                  timeout=60 + 40 * levels)
     rss = re.findall(r"rss after (\d+) levels: (\d+) KB", out)
     print("\n".join("%s levels: %s KB" % r for r in rss))
     if rc != 0:
         fail("the soak did not win its levels (exit %d)" % rc, out)
-    if [r[0] for r in rss] != ["1", "50", "100"]:
-        fail("memory is printed after the first level and every 50th", out)
+    want = sorted({1, levels, *range(50, levels + 1, 50)})
+    if [int(r[0]) for r in rss] != want:
+        fail("memory is printed after the first level, every 50th and the last", out)
 
 
 if __name__ == "__main__":

@@ -220,9 +220,9 @@ class Bot {
             (hud && hud->skipped() ? " skipped by a rewarded advert on " : " won on ") +
             (map() ? map()->gameObject()->name : std::string("?")));
         if (wins_ >= o_.levels) done_ = true;
-        // The soak form (--autoplay 200): memory after the first level and every 50th stays flat.
+        // The soak form (--autoplay 200): memory after the first level, every 50th and the last stays flat.
         // Not a [bot] line: memory differs from run to run, the bot's lines do not.
-        if (wins_ == 1 || wins_ % 50 == 0) std::printf("[soak] rss after %d levels: %s KB\n", wins_, RssKb().c_str());
+        if (wins_ == 1 || wins_ % 50 == 0 || done_) std::printf("[soak] rss after %d levels: %s KB\n", wins_, RssKb().c_str());
       }
       lastState_ = s;
       Progress();
