@@ -8,6 +8,10 @@
 #include "engine/anim/state_machine_behaviour.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/register_types.hpp"
+#include "game/aids/compass.hpp"
+#include "game/aids/dog.hpp"
+#include "game/aids/stick.hpp"
+#include "game/aids/xvision.hpp"
 #include "game/content/asset_dictionnary.hpp"
 #include "game/content/loading_screen.hpp"
 #include "game/content/resources_manager.hpp"
@@ -64,6 +68,12 @@ void RegisterTypes() {
   using engine::StateBehaviourRegistry;
   if (!ComponentRegistry::BeginRegistration("game::RegisterTypes()")) return;
   engine::RegisterEngineTypes();
+  // aids
+  ComponentRegistry::Register<Compass>("Compass");
+  ComponentRegistry::Register<Dog>("Dog");
+  ComponentRegistry::Register<Stick>("Stick");
+  ComponentRegistry::Register<Xvision>("Xvision");
+  ComponentRegistry::Register<XvisionHUD>("XvisionHUD");
   // content
   ComponentRegistry::Register<AssetDictionnary>("AssetDictionnary");
   ComponentRegistry::Register<LoadingScreen>("LoadingScreen");

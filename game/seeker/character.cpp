@@ -10,6 +10,8 @@
 #include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/outline.hpp"
+#include "game/aids/dog.hpp"
+#include "game/aids/item.hpp"
 #include "game/content/resources_manager.hpp"
 #include "game/content/skin.hpp"
 #include "game/level/anim_params.hpp"
@@ -45,8 +47,10 @@ void Character::Awake() {
   _rbCharacter = gameObject()->GetComponent<engine::Rigidbody>();
   _animator = anim::Find(gameObject());
   SetUpOutline();
+  // An aid hides itself at its own creation, which runs after this one: hidden here first, it would
+  // be created (and hide again) only when first handed over.
   for (auto* o : {_compass.get(), _stick.get(), _torche.get()})
-    if (o) o->SetActive(false);
+    if (o && !o->GetComponent<Item>()) o->SetActive(false);
 }
 
 void Character::SetUpOutline() {
@@ -177,6 +181,9 @@ void Character::KidFound(Kid* k) {
   map->kidSates[static_cast<size_t>(index)] = k->kidSate;
   if (DataManager* d = dataManager()) d->SetKidHuge(map->KidSatesCopy());
   if (auto* slate = dynamic_cast<MenuArdoise*>(game()->menuArdoise.get())) slate->AddChildFound(index);
+  // The dog that guides, not merely the first one found: an untaken dog in the house knows no spot.
+  if (haveDog)
+    if (Dog* dog = Dog::Guiding()) dog->UpdateDog(k);
 }
 
 void Character::GetCompass() {
