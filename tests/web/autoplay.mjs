@@ -83,10 +83,13 @@ function watch(page) {
   page.on("pageerror", (e) => {
     errors.push(e.message);
     console.log("  page error: " + e.message);
+    // A page that threw will not answer: stop waiting for it.
+    for (const w of waiters.splice(0)) w.ok(null);
   });
   const waitFor = (re, ms) => {
     const seen = lines.find((t) => re.test(t));
     if (seen) return Promise.resolve(seen);
+    if (errors.length) return Promise.resolve(null);
     return new Promise((ok) => {
       const w = { re, ok };
       waiters.push(w);
@@ -121,7 +124,7 @@ try {
   const log = watch(page);
   await page.goto(base + "?autoplay=1&seed=7");
   const end = await log.waitFor(/^\[web\] autoplay (won|failed)/, timeoutMs);
-  if (log.errors.length) fail("the page threw: " + log.errors[0]);
+  if (log.errors.length) throw new Error("the page threw: " + log.errors[0]);
   if (!end) fail(`no result from the bot within ${timeoutMs / 1000} s`);
   else if (!/won/.test(end) || !log.lines.some((t) => /^\[bot\].* level \d+ won on /.test(t))) fail("the bot did not win its level");
   await page.waitForTimeout(2500);  // the win screen settles
