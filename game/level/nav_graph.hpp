@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -23,19 +24,38 @@ class NavGraph : public engine::Component {
   /// and the spots they cover, in step.
   std::vector<engine::Ref<engine::GameObject>> covers;
   std::vector<engine::Ref<engine::GameObject>> coveredSpots;
+  /// Taps that take the seeker to another storey. Each staircase: its foot and landing nodes (pairs,
+  /// flattened) and its object. Each elevator pair: the nodes in front of its lower and upper stations
+  /// (pairs, flattened) and the two station objects, lower then upper.
+  std::vector<int> stairNodes;
+  std::vector<engine::Ref<engine::GameObject>> stairs;
+  std::vector<int> elevatorNodes;
+  std::vector<engine::Ref<engine::GameObject>> elevators;
+
+  /// A move between storeys along the walk: from node `from` to node `to`.
+  struct Action {
+    enum class Kind { None, Stairs, Elevator } kind = Kind::None;
+    engine::GameObject* object = nullptr;  ///< the staircase, or the station tapped at `from`
+    engine::GameObject* other = nullptr;   ///< the station the ride ends at
+  };
+  /// The staircase or elevator joining two nodes, if the step from one to the other is one.
+  Action ActionBetween(int from, int to) const;
+  /// Whether a step between storeys may be taken now (an elevator rides only from its cabin's station).
+  using ActionFilter = std::function<bool(int from, int to, const Action& action)>;
 
   /// The door object at node i, or nullptr.
   engine::GameObject* DoorAt(int node) const;
   /// What covers the spot object, or nullptr.
   engine::GameObject* CoverOf(const engine::GameObject* spot) const;
 
-  /// Index of the node nearest to a world point (height ignored), or -1 without nodes.
+  /// Index of the node nearest to a world point, or -1 without nodes; a node on another storey is far.
   int Nearest(const engine::Vec3& world) const;
   /// World position of node i.
   engine::Vec3 NodeWorld(int i) const;
-  /// Shortest node path from a to b (both included), empty when unconnected.
-  std::vector<int> Path(int a, int b) const;
-  /// Neighbours of every node (built on first use).
+  /// Shortest node path from a to b (both included), empty when unconnected. Stairs and elevators
+  /// are taken where `usable` allows them (all of them without one).
+  std::vector<int> Path(int a, int b, const ActionFilter& usable = {}) const;
+  /// Neighbours of every node on its own storey (built on first use); stairs and elevators not included.
   const std::vector<std::vector<int>>& Adjacency() const;
 
   static void Reflect(engine::TypeBuilder<NavGraph>& t) {
@@ -45,7 +65,11 @@ class NavGraph : public engine::Component {
         .Field("doorNodes", &NavGraph::doorNodes)
         .Field("doors", &NavGraph::doors)
         .Field("covers", &NavGraph::covers)
-        .Field("coveredSpots", &NavGraph::coveredSpots);
+        .Field("coveredSpots", &NavGraph::coveredSpots)
+        .Field("stairNodes", &NavGraph::stairNodes)
+        .Field("stairs", &NavGraph::stairs)
+        .Field("elevatorNodes", &NavGraph::elevatorNodes)
+        .Field("elevators", &NavGraph::elevators);
   }
 
  private:

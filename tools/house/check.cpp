@@ -67,7 +67,10 @@ float YawOf(Facing f) {
 
 void CellCentre(const Plan& plan, int row, int col, float& x, float& z) {
   x = static_cast<float>(col) * plan.cell;
-  z = static_cast<float>(plan.rows() - 1 - row) * plan.cell;
+  // Storeys stand cell on cell: a row's place within its own storey.
+  const StoreyDef& s = StoreyAt(plan, row);
+  const int rows = plan.storeys.empty() ? plan.rows() : s.rows;
+  z = static_cast<float>(rows - 1 - (row - s.firstRow)) * plan.cell;
 }
 
 NavGraph BuildNav(const Plan& plan) {
@@ -104,6 +107,7 @@ NavGraph BuildNav(const Plan& plan) {
     const char ch = plan.grid[nav.nodes[i].row][nav.nodes[i].col].ch;
     if (ch >= '1' && ch <= '9') nav.doorNodes.push_back(static_cast<int>(i));
   }
+  AddStoreyLinks(plan, id, nav);
   return nav;
 }
 
@@ -250,10 +254,13 @@ void Check(const Plan& plan, int expectedIndex, std::vector<Diagnostic>& errors)
   std::vector<std::vector<int>> id(R, std::vector<int>(C, -1));
   for (size_t i = 0; i < nav.nodes.size(); ++i) id[nav.nodes[i].row][nav.nodes[i].col] = static_cast<int>(i);
   std::vector<std::vector<int>> adj(nav.nodes.size());
-  for (auto& [a, b] : nav.links) {
+  auto link = [&](int a, int b) {
     adj[a].push_back(b);
     adj[b].push_back(a);
-  }
+  };
+  for (auto& [a, b] : nav.links) link(a, b);
+  for (auto& [a, b] : nav.stairLinks)
+    if (a >= 0 && b >= 0) link(a, b);
   std::vector<char> seen(nav.nodes.size(), 0);
   std::queue<int> q;
   int s0 = -1;
@@ -263,20 +270,40 @@ void Check(const Plan& plan, int expectedIndex, std::vector<Diagnostic>& errors)
   if (s0 < 0) return;
   seen[s0] = 1;
   q.push(s0);
-  while (!q.empty()) {
-    int n = q.front();
-    q.pop();
-    for (int m : adj[n])
-      if (!seen[m]) {
-        seen[m] = 1;
-        q.push(m);
-      }
+  // An elevator answers only at the station holding its cabin; once the seeker gets there it rides
+  // both ways, so its link opens as soon as that station's front is reached.
+  std::vector<char> elevatorOpen(nav.elevatorLinks.size(), 0);
+  for (bool more = true; more;) {
+    while (!q.empty()) {
+      int n = q.front();
+      q.pop();
+      for (int m : adj[n])
+        if (!seen[m]) {
+          seen[m] = 1;
+          q.push(m);
+        }
+    }
+    more = false;
+    for (size_t i = 0; i < nav.elevatorLinks.size(); ++i) {
+      auto [lo, hi] = nav.elevatorLinks[i];
+      if (elevatorOpen[i] || lo < 0 || hi < 0) continue;
+      const ElevatorDef& e = plan.elevators[i];
+      const int cabinNode = e.cabinStorey == StoreyAt(plan, e.lowerRow).index ? lo : hi;
+      if (!seen[cabinNode]) continue;
+      elevatorOpen[i] = 1;
+      link(lo, hi);
+      q.push(cabinNode);
+      more = true;
+    }
   }
   auto reached = [&](int r, int c) { return inside(r, c) && id[r][c] >= 0 && seen[id[r][c]]; };
+  // On a storey of its own the likely cause is the way up or down.
+  const std::string other = plan.storeys.size() > 1 ? " (no staircase or elevator the seeker can use leads to it)" : "";
   for (int r = 0; r < R; ++r)
     for (int c = 0; c < C; ++c) {
       const Cell& cell = plan.grid[r][c];
-      if (cell.kind == CellKind::Marker && !reached(r, c)) cellErr(cell, "kid marker cannot be reached from the start");
+      if (cell.kind == CellKind::Marker && !reached(r, c))
+        cellErr(cell, "kid marker cannot be reached from the start" + other);
       if (cell.kind != CellKind::Spot) continue;
       const SpotDef* s = plan.FindSpot(cell.ch);
       if (s && s->cover) {
@@ -286,11 +313,12 @@ void Check(const Plan& plan, int expectedIndex, std::vector<Diagnostic>& errors)
         if (!reached(r + fr, c + fc))
           cellErr(cell, std::string("spot '") + cell.ch + "' is covered by '" + s->cover +
                             "', which the seeker can never reach to tap: the cell " + FacingName(s->facing) +
-                            " of it must be open floor reachable from the start");
+                            " of it must be open floor reachable from the start" + other);
         continue;
       }
       if (!(reached(r - 1, c) || reached(r + 1, c) || reached(r, c - 1) || reached(r, c + 1)))
-        cellErr(cell, std::string("spot '") + cell.ch + "' has no open floor reachable from the start beside it");
+        cellErr(cell,
+                std::string("spot '") + cell.ch + "' has no open floor reachable from the start beside it" + other);
     }
 
   // A kid runs 3 units sideways from its marker when play begins; keep that strip clear.
@@ -312,6 +340,9 @@ void Check(const Plan& plan, int expectedIndex, std::vector<Diagnostic>& errors)
             std::string where =
                 inside(rr, cc) ? "line " + std::to_string(plan.grid[rr][cc].line) + " column " + std::to_string(cc + 1)
                                : std::string("the outside of the plan");
+            const CellKind hit = inside(rr, cc) ? plan.grid[rr][cc].kind : CellKind::Outside;
+            if (hit == CellKind::Stair || hit == CellKind::Well) where = "the stairwell at " + where;
+            if (hit == CellKind::Shaft) where = "the elevator shaft at " + where;
             cellErr(cell, std::string("a kid running 3 units ") + (side < 0 ? "to its left" : "to its right") +
                               " from this marker hits " + where);
             break;

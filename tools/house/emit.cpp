@@ -30,6 +30,7 @@ struct Emitter {
   const Plan& plan;
   SceneBuilder b{plan};
   WorldIds world;
+  std::vector<long> stairIds, stationIds;
   std::vector<std::vector<long>> spotIds =
       std::vector<std::vector<long>>(plan.rows(), std::vector<long>(plan.cols(), 0));
 
@@ -93,6 +94,7 @@ struct Emitter {
   struct PlacedCell {
     const Cell* cell;
     float x, z;
+    float y = 0;  // its storey's floor
   };
 
   // The cells of one kind in reading order, with their centres.
@@ -102,7 +104,7 @@ struct Emitter {
       for (int c = 0; c < plan.cols(); ++c) {
         const Cell& cell = plan.grid[r][c];
         if (cell.kind != kind) continue;
-        PlacedCell p{&cell, 0, 0};
+        PlacedCell p{&cell, 0, 0, FloorAt(plan, r)};
         CellCentre(plan, r, c, p.x, p.z);
         out.push_back(p);
       }
@@ -117,28 +119,32 @@ struct Emitter {
     Json kids = Json::array();
     auto kind = [&](int r, int c) { return plan.grid[r][c].kind; };
     int n = 0;
-    for (auto& rc : Rects([&](int r, int c) { return kind(r, c) != CellKind::Outside; })) {
+    // An upper storey's floor is the ceiling of the one below.
+    for (auto& rc : Rects([&](int r, int c) { return HasFloor(plan, r, c); })) {
       float x, z, sx, sz;
       RectCentre(rc, x, z, sx, sz);
-      kids.push_back(Box("Floor" + std::to_string(n++), x, -kFloorThickness / 2, z, sx, kFloorThickness, sz, kFloor,
+      const float y = FloorAt(plan, rc[0]);
+      kids.push_back(Box("Floor" + std::to_string(n++), x, y - kFloorThickness / 2, z, sx, kFloorThickness, sz, kFloor,
                          kLayerDefault));
     }
     n = 0;
     for (auto& rc : Rects([&](int r, int c) { return kind(r, c) == CellKind::Wall; })) {
       float x, z, sx, sz;
       RectCentre(rc, x, z, sx, sz);
-      kids.push_back(
-          Box("Wall" + std::to_string(n++), x, plan.wallHeight / 2, z, sx, plan.wallHeight, sz, kWall, kLayerDefault));
+      const StoreyDef& st = StoreyAt(plan, rc[0]);
+      kids.push_back(Box("Wall" + std::to_string(n++), x, st.floor + st.wallHeight / 2, z, sx, st.wallHeight, sz, kWall,
+                         kLayerDefault));
     }
     n = 0;
-    const float lintel = plan.wallHeight - plan.doorHeight;
-    if (lintel > 0.01f)
-      for (auto& rc : Rects([&](int r, int c) { return kind(r, c) == CellKind::Door && plan.grid[r][c].ch == 'D'; })) {
-        float x, z, sx, sz;
-        RectCentre(rc, x, z, sx, sz);
-        kids.push_back(Box("Lintel" + std::to_string(n++), x, plan.doorHeight + lintel / 2, z, sx, lintel, sz, kLintel,
-                           kLayerDefault));
-      }
+    for (auto& rc : Rects([&](int r, int c) { return kind(r, c) == CellKind::Door && plan.grid[r][c].ch == 'D'; })) {
+      const StoreyDef& st = StoreyAt(plan, rc[0]);
+      const float lintel = st.wallHeight - plan.doorHeight;
+      if (lintel <= 0.01f) continue;
+      float x, z, sx, sz;
+      RectCentre(rc, x, z, sx, sz);
+      kids.push_back(Box("Lintel" + std::to_string(n++), x, st.floor + plan.doorHeight + lintel / 2, z, sx, lintel, sz,
+                         kLintel, kLayerDefault));
+    }
     for (auto& f : plan.furniture) {
       n = 0;
       for (auto& rc : Rects([&](int r, int c) {
@@ -161,7 +167,7 @@ struct Emitter {
         for (int c = 0; c < plan.cols(); ++c)
           if (&plan.grid[r][c] == p.cell) spotIds[r][c] = s["id"];
       const float yaw = YawOf(def->facing);
-      s["position"] = Vec(p.x, 0, p.z);
+      s["position"] = Vec(p.x, p.y, p.z);
       s["rotation"] = Vec(0, yaw, 0);
       s["components"] = Json::array({Json{{"type", "Spot"}, {"fields", {{"hide", def->hide}}}}});
       // The dog sits on the neighbouring cell and looks at the spot.
@@ -193,7 +199,7 @@ struct Emitter {
     int n = 0;
     for (const PlacedCell& p : CellsOf(CellKind::Marker)) {
       Json m = Object("Marker" + std::to_string(n++));
-      m["position"] = Vec(p.x, 0, p.z);
+      m["position"] = Vec(p.x, p.y, p.z);
       m["rotation"] = Vec(0, YawOf(plan.kidsFacing), 0);
       kids.push_back(m);
     }
@@ -209,7 +215,7 @@ struct Emitter {
     const PlacedCell& p = starts.front();
     const char ch = p.cell->ch;
     Facing f = ch == '^' ? Facing::North : ch == '>' ? Facing::East : ch == 'v' ? Facing::South : Facing::West;
-    s["position"] = Vec(p.x, 0, p.z);
+    s["position"] = Vec(p.x, p.y, p.z);
     s["rotation"] = Vec(0, YawOf(f), 0);
     return s;
   }
@@ -239,7 +245,7 @@ struct Emitter {
     for (auto& n : nav.nodes) {
       float x, z;
       CellCentre(plan, n.row, n.col, x, z);
-      nodes.push_back(Vec(x, 0, z));
+      nodes.push_back(Vec(x, FloorAt(plan, n.row), z));
     }
     Json links = Json::array();
     for (auto& [a, b] : nav.links) {
@@ -261,6 +267,19 @@ struct Emitter {
       fields["covers"] = refs(world.covers);
       fields["coveredSpots"] = refs(world.coveredSpots);
     }
+    // The taps between storeys: a staircase from its foot to its landing, an elevator's two fronts.
+    if (!stairIds.empty()) {
+      Json pairs = Json::array();
+      for (auto& [a, b] : nav.stairLinks) pairs.push_back(a), pairs.push_back(b);
+      fields["stairNodes"] = pairs;
+      fields["stairs"] = refs(stairIds);
+    }
+    if (!stationIds.empty()) {
+      Json pairs = Json::array();
+      for (auto& [a, b] : nav.elevatorLinks) pairs.push_back(a), pairs.push_back(b);
+      fields["elevatorNodes"] = pairs;
+      fields["elevators"] = refs(stationIds);
+    }
     return Json{{"type", "NavGraph"}, {"fields", fields}};
   }
 };
@@ -275,6 +294,7 @@ Json Emit(const Plan& plan, const NavGraph& nav) {
   Json spots = e.Spots();
   Json doors = e.plan.doors.empty() ? Json() : Doors(e.b, e.world);
   Json props = e.Covers();
+  Json storeys = e.plan.stairs.empty() && e.plan.elevators.empty() ? Json() : Storeys(e.b, e.stairIds, e.stationIds);
   Json gen = e.Generator(genId);
   Json start = e.Start(startId);
   Json sun = e.Object("Sun");
@@ -295,6 +315,8 @@ Json Emit(const Plan& plan, const NavGraph& nav) {
   root["children"] = Json::array({geometry, spots});
   if (!doors.is_null()) root["children"].push_back(doors);
   if (!props["children"].empty()) root["children"].push_back(props);
+  if (!storeys.is_null())
+    for (auto& c : storeys) root["children"].push_back(c);
   for (Json* j : {&gen, &start, &sun}) root["children"].push_back(*j);
   Json scene;
   scene["objects"] = Json::array({root});

@@ -154,7 +154,7 @@ Json FurnitureShape(SceneBuilder& b, const FurnitureDef& f, int row, int col, in
   const float* c = f.hasColor ? f.color : nullptr;
   Json o = b.Object(f.name + std::to_string(index));
   if (f.interactIgnored) o["layer"] = kLayerInteractIgnored;
-  o["position"] = Vec((x0 + x1) / 2, 0, (z0 + z1) / 2);
+  o["position"] = Vec((x0 + x1) / 2, FloorAt(plan, row), (z0 + z1) / 2);
   AddComponent(o, BoxCollider(0, h / 2, 0, w, h, d));
 
   // Which side faces the room: the first side (S, N, E, W) with open floor along it.
@@ -298,7 +298,7 @@ Json Doors(SceneBuilder& b, WorldIds& ids) {
       Json door = b.Object("Door" + std::string(1, cell.ch) + "_" + std::to_string(g["children"].size()));
       // The walking graph has no node in a locked doorway, so it lists only the doors that open.
       if (def->enabled) ids.doors.push_back(door["id"]);
-      door["position"] = Vec(x + hx * (plan.cell / 2 - gap), 0, z + hz * (plan.cell / 2 - gap));
+      door["position"] = Vec(x + hx * (plan.cell / 2 - gap), FloorAt(plan, r), z + hz * (plan.cell / 2 - gap));
       door["rotation"] = Vec(0, Wrap360(baseYaw), 0);
       HingedLeaf(b, door, length, plan.doorHeight - 0.02f, kWood);
       AddComponent(door, DoorComponent(baseYaw + sign * def->open, def->timeBeforeReset, def->enabled));
@@ -317,7 +317,7 @@ Json Cover(SceneBuilder& b, const SpotDef& spot, const FurnitureDef& f, int row,
   // Built in the spot's own frame: +z is where the kid looks out and the seeker taps from.
   const float h = plan.cell / 2 - 0.02f;
   Json o = b.Object(f.name + "_" + std::string(1, spot.letter) + std::to_string(index));
-  o["position"] = Vec(x, 0, z);
+  o["position"] = Vec(x, FloorAt(plan, row), z);
   o["rotation"] = Vec(0, YawOf(spot.facing), 0);
   const float* c = f.hasColor ? f.color : nullptr;
 

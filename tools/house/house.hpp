@@ -19,7 +19,8 @@ struct Diagnostic {
 };
 
 enum class Facing { North, East, South, West };  ///< +z, +x, -z, -x
-enum class CellKind { Outside, Floor, Wall, Door, Furniture, Spot, Marker, Start };
+/// Stair: a staircase's run ('='); Well: the open stairwell over a run ('_'); Shaft: an elevator station ('@').
+enum class CellKind { Outside, Floor, Wall, Door, Furniture, Spot, Marker, Start, Stair, Well, Shaft };
 
 /// What a furniture letter builds. Plain boxes for names it does not know; the kinds after Crate
 /// are not furniture at all but tap targets that stand over a spot (`in X` on the spot's line).
@@ -81,6 +82,48 @@ struct DoorDef {
   bool used = false;
 };
 
+/// One storey of the house. Storeys are stacked cell on cell; in `Plan::grid` storey k's rows follow
+/// storey k-1's after one row of outside, each storey padded to the same number of rows.
+struct StoreyDef {
+  int index = 0;
+  float floor = 0;        ///< height of its floor
+  float wallHeight = 0;   ///< its walls: up to the next storey's slab, or `height` on the top storey
+  bool floorSet = false;  ///< `floor` was given
+  float height = -1;      ///< `height` given on its line, else the house's
+  int line = 0;
+  int firstRow = 0;
+  int rows = 0;
+};
+
+/// A staircase from the `stairs` legend, in reading order of the runs drawn with '='.
+struct StairsDef {
+  Facing climb = Facing::North;
+  int steps = 0;
+  float rise = -1;  ///< given height of one step, or -1
+  int line = 0;
+  int column = 0;
+  // Found in the plan: the run's cells along the climb, and the cells the seeker stands on.
+  std::vector<int> rows, cols;
+  int bottomRow = -1, bottomCol = -1;  ///< the foot, on the run's storey
+  int topRow = -1, topCol = -1;        ///< the landing past the run's end, on the storey above
+};
+
+/// An elevator pair from the `elevators` legend (optional), in reading order of the lower stations.
+struct ElevatorDef {
+  int cabinStorey = -1;  ///< the storey whose station holds the cabin at start; -1: the lower one
+  int line = 0;
+  int column = 0;
+  // Found in the plan: the two stacked stations and the side they open to.
+  int lowerRow = -1, upperRow = -1, col = -1;
+  Facing front = Facing::South;
+};
+
+/// A word of a legend line and its 1-based column.
+struct Word {
+  std::string text;
+  int column = 0;
+};
+
 struct Cell {
   CellKind kind = CellKind::Outside;
   char ch = ' ';
@@ -104,6 +147,10 @@ struct Plan {
   std::vector<SpotDef> spots;
   std::vector<FurnitureDef> furniture;
   std::vector<DoorDef> doors;
+  std::vector<StoreyDef> storeys;  ///< at least one once parsed
+  std::vector<StairsDef> stairs;
+  std::vector<ElevatorDef> elevators;
+  int stairsLine = 0, elevatorsLine = 0;  ///< where their legends start (0: none)
   int rows() const { return static_cast<int>(grid.size()); }
   int cols() const { return grid.empty() ? 0 : static_cast<int>(grid[0].size()); }
   const SpotDef* FindSpot(char c) const;
@@ -120,6 +167,10 @@ struct NavGraph {
   std::vector<GridPos> nodes;
   std::vector<std::pair<int, int>> links;  ///< node indices, first < second
   std::vector<int> doorNodes;              ///< nodes in a doorway with a hinged door, reading order
+  /// Taps that move the seeker between storeys: each staircase's foot and landing nodes, each elevator
+  /// pair's two front nodes (-1 where the plan has none), in legend order.
+  std::vector<std::pair<int, int>> stairLinks;
+  std::vector<std::pair<int, int>> elevatorLinks;
 };
 
 struct Result {
@@ -146,6 +197,24 @@ void Check(const Plan& plan, int expectedIndex, std::vector<Diagnostic>& errors)
 NavGraph BuildNav(const Plan& plan);
 Json Emit(const Plan& plan, const NavGraph& nav);
 
+// --- storeys, staircases and elevators (storeys.cpp) ---
+/// Reads a `storey N [floor F] [height H]` line; false when the line is not one.
+bool StoreyLine(const std::vector<Word>& words, int line, Plan& plan, std::vector<Diagnostic>& errors);
+void StairsLine(const std::vector<Word>& words, int line, Plan& plan, std::vector<Diagnostic>& errors);
+void ElevatorLine(const std::vector<Word>& words, int line, Plan& plan, std::vector<Diagnostic>& errors);
+/// After the grid is built: storey heights, and each staircase and elevator found in the plan.
+void ResolveStoreys(Plan& plan, std::vector<Diagnostic>& errors);
+/// The storey a grid row belongs to (the first for separator rows before it).
+const StoreyDef& StoreyAt(const Plan& plan, int row);
+float FloorAt(const Plan& plan, int row);
+/// Whether the house has floor under this cell (not over a stairwell or a shaft the cabin passes).
+bool HasFloor(const Plan& plan, int row, int col);
+/// The same cell one storey up or down (-1 when there is none).
+int RowAbove(const Plan& plan, int row);
+int RowBelow(const Plan& plan, int row);
+/// Adds the stair and elevator links to a walking graph whose node ids are `id`.
+void AddStoreyLinks(const Plan& plan, const std::vector<std::vector<int>>& id, NavGraph& nav);
+
 /// Shared by the emitters: ids of the scene objects and a few object builders.
 struct SceneBuilder {
   const Plan& plan;
@@ -165,6 +234,10 @@ struct WorldIds {
   std::vector<long> covers;        ///< what covers a spot: Furniture, Demontable, Shootable or Animated objects
   std::vector<long> coveredSpots;  ///< the Spot objects they cover, in step with `covers`
 };
+
+/// The staircases and elevator stations with their cabins; `stairs` and `stations` get the objects
+/// in legend order (stations: lower, upper of each pair).
+Json Storeys(SceneBuilder& b, std::vector<long>& stairs, std::vector<long>& stations);
 
 /// Furniture drawn in the plan, with the proportions of its kind, as a child of the geometry.
 Json FurnitureShape(SceneBuilder& b, const FurnitureDef& f, int row, int col, int rows, int cols, int index);

@@ -67,6 +67,12 @@ std::vector<Token> Split(const std::string& line) {
   return out;
 }
 
+std::vector<Word> Words(const std::vector<Token>& tk) {
+  std::vector<Word> w;
+  for (auto& t : tk) w.push_back({t.text, t.column});
+  return w;
+}
+
 class Parser {
  public:
   Parser(const std::string& file, Plan& plan, std::vector<Diagnostic>& errors)
@@ -147,6 +153,7 @@ class Parser {
         Error(line, tk[1].column, "runDirection is Right, Left or Random, not '" + s + "'");
     } else if (key == "kidsFacing") {
       if (need(1)) FacingOf(tk[1], line, plan_.kidsFacing);
+    } else if (StoreyLine(Words(tk), line, plan_, errors_)) {
     } else {
       Error(line, tk[0].column, "unknown setting '" + key + "'");
     }
@@ -277,11 +284,13 @@ class Parser {
   void Run(const std::string& text) {
     std::istringstream in(text);
     std::string raw;
-    enum class Sec { Header, Plan, Spots, Furniture, Doors } sec = Sec::Header;
+    enum class Sec { Header, Plan, Spots, Furniture, Doors, Stairs, Elevators } sec = Sec::Header;
     int line = 0, sectionLine = 0;
     std::string sectionName;
     bool sawPlan = false;
-    std::vector<std::pair<int, std::string>> rows;
+    // The rows of each storey's plan; a plan before any 'storey' line is storey 0's.
+    std::vector<std::vector<std::pair<int, std::string>>> storeyRows;
+    std::vector<std::pair<int, std::string>>* rowsPtr = nullptr;
     auto sectionOf = [](const std::string& w, Sec& out) {
       if (w == "plan")
         out = Sec::Plan;
@@ -291,15 +300,29 @@ class Parser {
         out = Sec::Furniture;
       else if (w == "doors")
         out = Sec::Doors;
+      else if (w == "stairs")
+        out = Sec::Stairs;
+      else if (w == "elevators")
+        out = Sec::Elevators;
       else
         return false;
       return true;
     };
     auto open = [&](Sec next, const std::string& name) {
       if (next == Sec::Plan) {
-        if (sawPlan) Error(line, 1, "a house has one plan");
+        if (plan_.storeys.empty()) plan_.storeys.push_back(StoreyDef{0, 0, 0, false, -1, line, 0, 0});
+        if (storeyRows.size() == plan_.storeys.size())
+          Error(line, 1,
+                plan_.storeys.size() == 1 && plan_.storeys[0].line == line
+                    ? "a house has one plan (start each further storey with a 'storey N' line)"
+                    : "storey " + std::to_string(plan_.storeys.back().index) + " has one plan");
+        else
+          storeyRows.resize(plan_.storeys.size());
+        rowsPtr = &storeyRows.back();
         sawPlan = true;
       }
+      if (next == Sec::Stairs) plan_.stairsLine = line;
+      if (next == Sec::Elevators) plan_.elevatorsLine = line;
       sec = next;
       sectionLine = line;
       sectionName = name;
@@ -327,7 +350,7 @@ class Parser {
           open(next, tk[0].text);
           continue;
         }
-        rows.emplace_back(line, raw);
+        rowsPtr->emplace_back(line, raw);
         continue;
       }
       auto tk = Split(raw);
@@ -347,6 +370,10 @@ class Parser {
           SpotLine(tk, line);
         else if (sec == Sec::Doors)
           DoorLine(tk, line);
+        else if (sec == Sec::Stairs)
+          StairsLine(Words(tk), line, plan_, errors_);
+        else if (sec == Sec::Elevators)
+          ElevatorLine(Words(tk), line, plan_, errors_);
         else
           FurnitureLine(tk, line);
         continue;
@@ -359,7 +386,23 @@ class Parser {
     if (sec != Sec::Header) unclosed("");
     if (!sawPlan) Error(std::max(line, 1), 1, "no plan (a 'plan' line, the grid, then 'end')");
     if (plan_.index < 0) Error(1, 1, "no 'house N' line naming the house index");
+    for (size_t k = storeyRows.size(); k < plan_.storeys.size(); ++k)
+      Error(plan_.storeys[k].line, 1,
+            "storey " + std::to_string(plan_.storeys[k].index) + " has no plan (a 'plan' line, the grid, then 'end')");
+    plan_.storeys.resize(std::max<size_t>(storeyRows.size(), plan_.storeys.empty() ? 0 : 1));
+    // Storeys stacked cell on cell: each padded to the tallest, one row of outside between them.
+    size_t tallest = 0;
+    for (auto& r : storeyRows) tallest = std::max(tallest, r.size());
+    std::vector<std::pair<int, std::string>> rows;
+    for (size_t k = 0; k < storeyRows.size(); ++k) {
+      if (k) rows.emplace_back(0, "");
+      plan_.storeys[k].firstRow = static_cast<int>(rows.size());
+      plan_.storeys[k].rows = static_cast<int>(tallest);
+      rows.insert(rows.end(), storeyRows[k].begin(), storeyRows[k].end());
+      for (size_t i = storeyRows[k].size(); i < tallest; ++i) rows.emplace_back(0, "");
+    }
     Grid(rows);
+    ResolveStoreys(plan_, errors_);
   }
 
   void Grid(const std::vector<std::pair<int, std::string>>& rows) {
@@ -380,6 +423,12 @@ class Parser {
           cell.kind = CellKind::Wall;
         else if (ch == '.')
           cell.kind = CellKind::Floor;
+        else if (ch == '=')
+          cell.kind = CellKind::Stair;
+        else if (ch == '_')
+          cell.kind = CellKind::Well;
+        else if (ch == '@')
+          cell.kind = CellKind::Shaft;
         else if (ch == 'D' || (ch >= '1' && ch <= '9'))
           cell.kind = CellKind::Door;
         else if (ch == 'k')
