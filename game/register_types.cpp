@@ -8,8 +8,18 @@
 #include "engine/anim/state_machine_behaviour.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/register_types.hpp"
+#include "game/aids/bonus_activation.hpp"
+#include "game/aids/bonus_behaviour.hpp"
+#include "game/aids/bonus_creator.hpp"
+#include "game/aids/bonus_manager.hpp"
+#include "game/aids/bonus_pas.hpp"
+#include "game/aids/bonus_spawner.hpp"
+#include "game/aids/bonus_zone.hpp"
+#include "game/aids/bonuses.hpp"
+#include "game/aids/bonuses_custom.hpp"
 #include "game/aids/compass.hpp"
 #include "game/aids/dog.hpp"
+#include "game/aids/physic_bonus.hpp"
 #include "game/aids/stick.hpp"
 #include "game/aids/xvision.hpp"
 #include "game/content/asset_dictionnary.hpp"
@@ -74,6 +84,17 @@ void RegisterTypes() {
   ComponentRegistry::Register<Stick>("Stick");
   ComponentRegistry::Register<Xvision>("Xvision");
   ComponentRegistry::Register<XvisionHUD>("XvisionHUD");
+  // aids: the bonus system and the bonuses lying in the houses
+  ComponentRegistry::Register<BonusActivation>("BonusActivation");
+  ComponentRegistry::Register<BonusBehaviour>("BonusBehaviour");
+  ComponentRegistry::Register<BonusCreator>("BonusCreator");
+  ComponentRegistry::Register<BonusManager>("BonusManager");
+  ComponentRegistry::Register<BonusPas>("BonusPas");
+  ComponentRegistry::Register<BonusSpawner>("BonusSpawner");
+  ComponentRegistry::Register<BonusZone>("BonusZone");
+  ComponentRegistry::Register<Bonuses>("Bonuses");
+  ComponentRegistry::Register<BonusesCustom>("BonusesCustom");
+  ComponentRegistry::Register<PhysicBonus>("PhysicBonus");
   // content
   ComponentRegistry::Register<AssetDictionnary>("AssetDictionnary");
   ComponentRegistry::Register<LoadingScreen>("LoadingScreen");

@@ -44,6 +44,7 @@ struct Options {
   int autoplayFinds = -1;      // the bot quits after this many finds
   float autoplaySeconds = -1;  // the bot quits after this much play
   int autoplaySkips = 0;       // levels the bot leaves by the skip button
+  int autoplayBonuses = 0;     // bonuses the bot buys (panels and pickups)
   engine::sdk::AdProfile adsProfile = engine::sdk::AdProfile::Normal;
 };
 
@@ -73,6 +74,8 @@ void PrintHelp() {
       "  --autoplay-finds K    headless: the bot quits after finding K kids (an interrupted level)\n"
       "  --autoplay-skip K     headless: the bot leaves its first K levels by the skip button, each\n"
       "                        paid by a rewarded advert watched to the end\n"
+      "  --autoplay-bonus K    headless: the bot buys K bonuses by rewarded adverts, on the bonus\n"
+      "                        panels and from the pickups it walks onto\n"
       "  --autoplay-seconds S  headless: the bot quits after S seconds of play (game time in a level)\n"
       "                        with --screenshot, the bot's last view is written, once the slate's\n"
       "                        stamp has landed or the win screen's gauge has filled\n"
@@ -140,6 +143,9 @@ bool Parse(int argc, char** argv, Options& o) {
         o.headless = true;
       } else if (a == "--autoplay-skip") {
         o.autoplaySkips = static_cast<int>(cli::WholeNumber(a, next("--autoplay-skip"), 0, 1 << 20));
+        o.headless = true;
+      } else if (a == "--autoplay-bonus") {
+        o.autoplayBonuses = static_cast<int>(cli::WholeNumber(a, next("--autoplay-bonus"), 0, 1 << 20));
         o.headless = true;
       } else if (a == "--autoplay-seconds") {
         o.autoplaySeconds = cli::Number(a, next("--autoplay-seconds"), 0, 1e7);
@@ -248,6 +254,7 @@ int main(int argc, char** argv) {
     bo.playSeconds = o.autoplaySeconds;
     bo.settle = shot;
     bo.skips = o.autoplaySkips;
+    bo.bonuses = o.autoplayBonuses;
     bool won = bot::Run(e, bo);
     if (shot) {  // the bot's last view
       auto* rs = engine::RenderSystem::Get();

@@ -9,6 +9,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/transform.hpp"
+#include "game/aids/bonus_manager.hpp"
 #include "game/content/asset_dictionnary.hpp"
 #include "game/content/loading_screen.hpp"
 #include "game/content/resources_manager.hpp"
@@ -65,6 +66,7 @@ void Game::Reflect(engine::TypeBuilder<Game>& t) {
       .Field("menuWin", &Game::menuWin)
       .Field("menuArdoise", &Game::menuArdoise)
       .Field("trash", &Game::trash)
+      .Field("bonusManager", &Game::bonusManager)
       .Field("mapScenes", &Game::mapScenes)
       .Field("loadingScreen", &Game::loadingScreen);
 }

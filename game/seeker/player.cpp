@@ -6,10 +6,15 @@
 #include "engine/input/pan_gesture.hpp"
 #include "engine/input/tap_gesture.hpp"
 #include "engine/render/camera.hpp"
+#include "game/aids/bonus_behaviour.hpp"
 #include "game/core/game.hpp"
 #include "game/seeker/cam.hpp"
 
 namespace game {
+
+void Player::Reflect(engine::TypeBuilder<Player>& t) {
+  t.Field("character", &Player::character).Field("bonusBehaviour", &Player::bonusBehaviour);
+}
 
 void Player::Start() {
   InitPan();

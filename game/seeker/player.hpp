@@ -36,7 +36,7 @@ class Player : public BXBehaviour {
   void Start() override;
   void OnDestroy() override;
 
-  static void Reflect(engine::TypeBuilder<Player>& t) { t.Field("character", &Player::character); }
+  static void Reflect(engine::TypeBuilder<Player>& t);
 
  private:
   void InitPan();

@@ -9,6 +9,9 @@
 #include "engine/core/transform.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
+#include "game/aids/bonus_behaviour.hpp"
+#include "game/aids/bonuses_custom.hpp"
+#include "game/aids/physic_bonus.hpp"
 #include "game/core/game.hpp"
 #include "game/level/map.hpp"
 #include "game/seeker/character.hpp"
@@ -51,7 +54,8 @@ void MenuGame::Start() {
         },
         this);
   screens::SetShown(bSlate.get(), false);
-  if (bonusPanel) screens::SetShown(bonusPanel->gameObject(), false);
+  // An offer made by the first Display (this start comes after it) keeps its panel open.
+  if (bonusPanel && !bonusPanel->offering()) screens::SetShown(bonusPanel->gameObject(), false);
   if (bSlate)
     bSlate->onClick.Add(
         [] {
@@ -67,8 +71,11 @@ void MenuGame::Start() {
           screens::ShowRewarded([self](bool status) {
             MenuGame* m = self.get();
             if (!status || !m) return;
-            // The pickup's own kind takes effect with the bonus system; here it leaves the house.
-            if (m->bonus) m->bonus->gameObject()->SetActive(false);
+            if (PhysicBonus* pickup = m->bonus.get()) {
+              pickup->gameObject()->SetActive(false);
+              if (Player* p = player())
+                if (p->bonusBehaviour) p->bonusBehaviour->ForceBehaviour(pickup->bonus, 0);
+            }
             screens::SetShown(m->bGetBonus.get(), false);
           });
         },

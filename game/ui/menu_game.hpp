@@ -15,7 +15,8 @@ class Text;
 
 namespace game {
 
-class BXBehaviour;
+class BonusesCustom;
+class PhysicBonus;
 
 /// The in-game HUD (shown in Playing): back home, skip the level by a rewarded advert, the slate
 /// button with its found-of-total counter, the get-bonus button over a bonus pickup, and the
@@ -32,8 +33,8 @@ class MenuGame : public AMenu {
   engine::Ref<engine::ui::Button> bBack;      ///< back to Home
   engine::Ref<engine::ui::Button> bSkip;      ///< skip the level by a rewarded advert
   engine::Ref<engine::ui::Button> bGetBonus;  ///< take the pickup in reach by a rewarded advert
-  engine::Ref<AMenu> bonusPanel;              ///< the in-game bonus choice panel
-  engine::Ref<BXBehaviour> bonus;             ///< the pickup the seeker stands on (written by the pickup)
+  engine::Ref<BonusesCustom> bonusPanel;      ///< the in-game bonus choice panel
+  engine::Ref<PhysicBonus> bonus;             ///< the pickup the seeker stands on (written by the pickup)
   engine::Ref<engine::ui::Button> bSlate;     ///< opens the slate
   engine::Ref<engine::ui::Text> tSlate;       ///< "found/total"
   engine::Ref<engine::GameObject> gEyes;      ///< the covered-eyes countdown

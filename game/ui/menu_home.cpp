@@ -5,6 +5,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
+#include "game/aids/bonuses.hpp"
 #include "game/core/game.hpp"
 #include "game/persistence/data_manager.hpp"
 #include "game/ui/menu_shop.hpp"
@@ -33,7 +34,14 @@ void MenuHome::Start() {
         this);
   if (bPlay)
     bPlay->onClick.Add(
-        [] {
+        [this] {
+          // From level 2 on, with a rewarded advert ready, play first offers two bonuses (once per
+          // visit); the panel's refusal or a second tap on play after a purchase starts the level.
+          if (Bonuses* panel = bonuses.get(); panel && panel->WantsOffer()) {
+            screens::SetShown(panel->gameObject(), true);
+            panel->Activate();
+            return;
+          }
           screens::ShowInterstitial([] {
             if (Game* g = game()) g->SetState(Game::States::Playing);
           });
@@ -56,9 +64,11 @@ void MenuHome::Display() {
 }
 
 void MenuHome::Init() {
-  if (bonuses) {
-    bonuses->Init();  // the panel's reset
-    bonuses->Hide();
+  if (Bonuses* panel = bonuses.get()) {
+    panel->ResetPanel();
+    panel->ActivateLastBonus(BonusManager::Bonus::None);
+    panel->ActivateLastBonus(BonusManager::Bonus::None);
+    screens::SetShown(panel->gameObject(), false);
   }
   if (Game* g = game())
     if (auto* home = dynamic_cast<MenuHome*>(g->menuHome.get())) screens::SetShown(home->bPlay.get(), true);

@@ -13,6 +13,7 @@ class Text;
 
 namespace game {
 
+class Bonuses;
 class MenuShop;
 
 /// The home screen (shown in Home): play, settings, the skin shop and the level choice, with a
@@ -24,7 +25,7 @@ class MenuHome : public AMenu {
  public:
   engine::Ref<engine::ui::Button> bPlay;     ///< starts the level (through an interstitial request)
   engine::Ref<engine::ui::Button> bSetting;  ///< the settings panel
-  engine::Ref<AMenu> bonuses;                ///< the home bonus panel: reset and hidden on every Init
+  engine::Ref<Bonuses> bonuses;              ///< the home bonus panel: reset and hidden on every Init
   engine::Ref<engine::ui::Button> bShop;     ///< opens the skin shop
   engine::Ref<MenuShop> menuShop;            ///< the skin shop, opened by activating its object
   engine::Ref<AMenu> menuChooseLevel;        ///< the level choice

@@ -22,6 +22,7 @@
 #include "engine/ui/button.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "game/aids/bonus_behaviour.hpp"
 #include "game/content/loading_screen.hpp"
 #include "game/core/bx_data_manager.hpp"
 #include "game/core/bx_manager.hpp"
@@ -42,6 +43,7 @@
 #include "game/ui/menu_home.hpp"
 #include "game/ui/menu_win.hpp"
 #include "game/world/door.hpp"
+#include "peekaboo/bot/bonuses.hpp"
 #include "peekaboo/bot/menu_tour.hpp"
 #include "peekaboo/watchdog.hpp"
 
@@ -78,7 +80,10 @@ class Bot {
         o_(o),
         in_(engine::Input::Of(e)),
         tour_({[this](engine::ui::Button* b, const std::string& what) { return TapButton(b, what); },
-               [this](const std::string& line) { Say(line); }, [this] { Progress(); }}) {}
+               [this](const std::string& line) { Say(line); }, [this] { Progress(); }}),
+        bonus_({[this](engine::ui::Button* b, const std::string& what) { return TapButton(b, what); },
+                [this](const std::string& line) { Say(line); }, [this] { Progress(); }},
+               o.bonuses) {}
 
   bool Run() {
     for (;;) {
@@ -222,7 +227,8 @@ class Bot {
         if (wins_ >= o_.levels) done_ = true;
         // The soak form (--autoplay 200): memory after the first level, every 50th and the last stays flat.
         // Not a [bot] line: memory differs from run to run, the bot's lines do not.
-        if (wins_ == 1 || wins_ % 50 == 0 || done_) std::printf("[soak] rss after %d levels: %s KB\n", wins_, RssKb().c_str());
+        if (wins_ == 1 || wins_ % 50 == 0 || done_)
+          std::printf("[soak] rss after %d levels: %s KB\n", wins_, RssKb().c_str());
       }
       lastState_ = s;
       Progress();
@@ -237,8 +243,11 @@ class Bot {
       }
     }
     game::Map* m = map();
+    ObserveLaunches();
     if (m != lastMap_.get()) {
       lastMap_ = m;
+      bonus_.NewMap();
+      pickupWalk_ = false;
       reported_.clear();
       opened_.clear();
       target_.reset();
@@ -348,6 +357,7 @@ class Bot {
       case Game::States::Home: {
         ReleaseFinger();
         auto* home = dynamic_cast<game::MenuHome*>(g->menuHome.get());
+        if (bonus_.ActHome(now)) break;
         if (tour_.Act(now, !Loading() && map())) break;
         if (o_.visitSettings && settingsStep_ == 0 && !Loading() && map() && home && now - lastButton_ > 0.5 &&
             TapButton(home->bSetting.get(), "settings")) {
@@ -370,6 +380,10 @@ class Bot {
         if (slate && slate->gameObject()->activeInHierarchy()) {
           ReleaseFinger();
           if (now - lastButton_ > 0.5 && TapButton(slate->bContinue.get(), "continue")) lastButton_ = now;
+          break;
+        }
+        if (bonus_.ActPlaying(now)) {
+          ReleaseFinger();
           break;
         }
         if (!player() || !player()->IsControllable) {
@@ -501,6 +515,7 @@ class Bot {
     game::Character* c = seeker();
     auto* nav = m ? m->gameObject()->GetComponent<game::NavGraph>() : nullptr;
     if (!m || !c || !nav) return;
+    if (PickupDetour(*nav, c)) return;
     if (!target_ || !target_->isHidden()) {
       target_.reset();
       path_.clear();
@@ -529,33 +544,9 @@ class Bot {
           " waypoints)");
       bestRemaining_ = 1e9f;
     }
+    if (WalkPath(*nav, c)) return;
     const Vec3 p = c->transform()->position();
     const float yaw = c->transform()->eulerAngles().y;
-    if (wp_ < path_.size() && OpenDoorAhead(*nav, p, yaw)) return;
-    if (wp_ < path_.size()) {
-      const Vec3 goal = nav->NodeWorld(path_[wp_]);
-      const float d = std::hypot(goal.x - p.x, goal.z - p.z);
-      const bool last = wp_ + 1 == path_.size();
-      if (d < (last ? 0.12f : kReachSlack)) {
-        ++wp_;
-        Progress();
-        return;
-      }
-      // Remaining walk, for the progress watch.
-      float remaining = d;
-      for (size_t i = wp_ + 1; i < path_.size(); ++i)
-        remaining += glm::distance(nav->nodes[path_[i - 1]], nav->nodes[path_[i]]);
-      if (remaining < bestRemaining_ - 0.3f) {
-        bestRemaining_ = remaining;
-        Progress();
-      }
-      const float want = std::atan2(goal.x - p.x, goal.z - p.z) * 180.0f / 3.14159265f;
-      const float err = engine::math::DeltaAngle(yaw, want);
-      float ratio = std::abs(err) > 35 ? 0 : 1;
-      if (last) ratio = std::min(ratio, std::max(0.2f, d / 0.8f));
-      Steer(err, ratio);
-      return;
-    }
     // Beside the spot: face the kid, then tap it.
     const Vec3 k = target_->transform()->position();
     const float want = std::atan2(k.x - p.x, k.z - p.z) * 180.0f / 3.14159265f;
@@ -624,6 +615,71 @@ class Bot {
       badGoals_.clear();
       Plan(*nav, target_.get(), nav->Nearest(p));
     }
+  }
+
+  /// Follows path_ from waypoint wp_ (opening closed doors on the way): true while still walking.
+  bool WalkPath(game::NavGraph& nav, game::Character* c) {
+    const Vec3 p = c->transform()->position();
+    const float yaw = c->transform()->eulerAngles().y;
+    if (wp_ < path_.size() && OpenDoorAhead(nav, p, yaw)) return true;
+    if (wp_ < path_.size()) {
+      const Vec3 goal = nav.NodeWorld(path_[wp_]);
+      const float d = std::hypot(goal.x - p.x, goal.z - p.z);
+      const bool last = wp_ + 1 == path_.size();
+      if (d < (last ? 0.12f : kReachSlack)) {
+        ++wp_;
+        Progress();
+        return true;
+      }
+      // Remaining walk, for the progress watch.
+      float remaining = d;
+      for (size_t i = wp_ + 1; i < path_.size(); ++i)
+        remaining += glm::distance(nav.nodes[path_[i - 1]], nav.nodes[path_[i]]);
+      if (remaining < bestRemaining_ - 0.3f) {
+        bestRemaining_ = remaining;
+        Progress();
+      }
+      const float want = std::atan2(goal.x - p.x, goal.z - p.z) * 180.0f / 3.14159265f;
+      const float err = engine::math::DeltaAngle(yaw, want);
+      float ratio = std::abs(err) > 35 ? 0 : 1;
+      if (last) ratio = std::min(ratio, std::max(0.2f, d / 0.8f));
+      Steer(err, ratio);
+      return true;
+    }
+    return false;
+  }
+
+  /// Walks onto the house's untaken pickups first while the bot may still buy bonuses; on one it
+  /// waits for get-bonus to be paid (by ActPlaying) or for its patience to run out.
+  bool PickupDetour(game::NavGraph& nav, game::Character* c) {
+    if (!pickupWalk_) {
+      if (target_ && target_->isHidden()) return false;  // never in the middle of a hunt
+      Vec3 goal;
+      if (!bonus_.PickupGoal(goal)) return false;
+      path_ = nav.Path(nav.Nearest(c->transform()->position()), nav.Nearest(goal));
+      wp_ = 0;
+      bestRemaining_ = 1e9f;
+      target_.reset();
+      pickupWalk_ = true;
+    }
+    if (WalkPath(nav, c)) return true;
+    ReleaseFinger();
+    if (bonus_.OnPickup(e_.clock().time)) {
+      Progress();
+      return true;
+    }
+    pickupWalk_ = false;
+    path_.clear();
+    return false;
+  }
+
+  /// A line for every aid the bonus system makes (at a level's start, from a panel or a pickup).
+  void ObserveLaunches() {
+    game::Player* p = player();
+    game::BonusCreator* creator = p && p->bonusBehaviour ? p->bonusBehaviour->bonusCreator() : nullptr;
+    engine::GameObject* made = creator ? creator->lastLaunched() : nullptr;
+    if (made && made != lastAid_.get()) Say("bonus aid " + made->name + " launched");
+    lastAid_ = made;
   }
 
   /// What the seeker's tap through this screen point would meet first (the same ray the game casts).
@@ -703,6 +759,9 @@ class Bot {
   double coverTapAt_ = -100, doorTapAt_ = -100;
   std::set<const game::IInteractable*> opened_;  // cupboards and props tapped on this map
   MenuTour tour_;
+  BonusPlay bonus_;
+  bool pickupWalk_ = false;
+  engine::Ref<engine::GameObject> lastAid_;
   bool advertSeen_ = false;
   double advertGameTime_ = 0;
   int settingsStep_ = 0;  // 0 not yet, 1-2 music toggles, 3 close, 4 done

@@ -22,6 +22,9 @@ struct Options {
   /// gauge fills and its next button comes.
   bool settle = false;
   int skips = 0;  ///< levels to leave by the HUD's skip button, once a rewarded advert is ready
+  /// Bonuses to buy with rewarded adverts: on the home and in-game panels and from the pickups it
+  /// walks onto; with none left it refuses the panels.
+  int bonuses = 0;
   /// Once at home, open the settings panel and switch the music off and on again.
   bool visitSettings = true;
 };
