@@ -68,8 +68,10 @@
 #include "game/ui/ui_kids.hpp"
 #include "game/ui/ui_shiny_effect.hpp"
 #include "game/world/door.hpp"
+#include "game/world/elevator.hpp"
 #include "game/world/furniture.hpp"
 #include "game/world/props.hpp"
+#include "game/world/stairs.hpp"
 
 namespace game {
 
@@ -129,6 +131,8 @@ void RegisterTypes() {
   ComponentRegistry::Register<Animated>("Animated");
   ComponentRegistry::Register<Demontable>("Demontable");
   ComponentRegistry::Register<Shootable>("Shootable");
+  ComponentRegistry::Register<Stairs>("Stairs");
+  ComponentRegistry::Register<Elevator>("Elevator");
   // seeker
   ComponentRegistry::Register<Cam>("Cam");
   ComponentRegistry::Register<Character>("Character");
