@@ -1,5 +1,7 @@
 #include "game/level/kid.hpp"
 
+#include <algorithm>
+
 #include "engine/anim/animator.hpp"
 #include "engine/anim/tween.hpp"
 #include "engine/core/engine.hpp"
@@ -7,6 +9,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/physics/physics.hpp"
 #include "game/content/resources_manager.hpp"
 #include "game/level/anim_params.hpp"
 #include "game/level/hub_calls.hpp"
@@ -84,8 +87,27 @@ void Kid::Activate(Game::States newState) {
     case RunDirection::Left: d = r; break;
     case RunDirection::Random: d = engine::Random::RangeFloat(-1, 1) >= 0 ? r : -r; break;
   }
-  RunTo(transform()->position() + d * 3.0f, [this] { Hide(_hideOut.get()); });
+  RunTo(transform()->position() + d * RunLength(d), [this] { Hide(_hideOut.get()); });
   InvokeCallback(engine::Random::RangeFloat(currentTime - 10, currentTime + 10), [this] { PlayTauntInTime(); });
+}
+
+float Kid::RunLength(const engine::Vec3& direction) const {
+  // The run is 3 units unless a wall, door or piece of furniture comes first: the kid stops short of it
+  // (by about its own half width) rather than running through. Other kids and triggers do not stop it.
+  constexpr float kRun = 3.0f, kHalfWidth = 0.3f;
+  const int mask = ~((1 << engine::LayerMask::kPlayer) | (1 << engine::LayerMask::kInteractIgnored));
+  float run = kRun;
+  for (float height : {0.3f, 1.0f}) {
+    const engine::Vec3 from = transform()->position() + engine::Vec3(0, height, 0);
+    for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(from, direction, kRun + kHalfWidth, mask,
+                                                                     engine::QueryTriggerInteraction::Ignore)) {
+      engine::GameObject* g = hit.gameObject();
+      if (!g || g->GetComponentInParent<Kid>()) continue;
+      run = std::min(run, std::max(0.0f, hit.distance - kHalfWidth));
+      break;
+    }
+  }
+  return run;
 }
 
 void Kid::RunTo(const engine::Vec3& worldPos, std::function<void()> onComplete) {

@@ -49,6 +49,7 @@ class Kid : public BXBehaviour, public IInteractable {
  private:
   void Activate(Game::States newState);
   void RunTo(const engine::Vec3& worldPos, std::function<void()> onComplete);
+  float RunLength(const engine::Vec3& direction) const;  ///< how far the hiding run goes before a wall
   void Hide(Spot* spot);
   void PlayTauntInTime();
 

@@ -26,6 +26,16 @@
 
 namespace game {
 
+namespace {
+// The seeker's own camera pair draws this layer last, over a cleared depth: arms never sink into walls.
+void OnSeekerLayer(engine::GameObject* g) {
+  if (!g) return;
+  g->layer = engine::LayerMask::kPlayer;
+  engine::Transform* t = g->transform();
+  for (int i = 0; i < t->childCount(); ++i) OnSeekerLayer(t->GetChild(i)->gameObject());
+}
+}  // namespace
+
 void Character::Reflect(engine::TypeBuilder<Character>& t) {
   t.Field("movementSpeed", &Character::movementSpeed)
       .Field("maxInteractionDistance", &Character::maxInteractionDistance)
@@ -51,6 +61,7 @@ void Character::Awake() {
   // be created (and hide again) only when first handed over.
   for (auto* o : {_compass.get(), _stick.get(), _torche.get()})
     if (o && !o->GetComponent<Item>()) o->SetActive(false);
+  OnSeekerLayer(gameObject());
 }
 
 void Character::SetUpOutline() {
@@ -221,6 +232,7 @@ void Character::OnChangeHandL() {
   engine::GameObject* copy = engine::Engine::Get().Instantiate(skin->gameObject(), curHandL->transform());
   copy->transform()->SetParent(rig, true);
   copy->name = "HandL";
+  OnSeekerLayer(copy);
   engine::Engine::Get().DestroyImmediate(curHandL->gameObject());
   curHandL = copy->GetComponent<Skin>();
   anim::Rebind(_animator.get());
@@ -239,6 +251,7 @@ void Character::OnChangeHandR() {
   copy->transform()->SetParent(rig, true);
   engine::Engine::Get().DestroyImmediate(curHandR->gameObject());
   copy->name = "HandR";
+  OnSeekerLayer(copy);
   curHandR = copy->GetComponent<Skin>();
   for (auto* o : held)
     if (o) o->transform()->SetParent(copy->transform(), true);

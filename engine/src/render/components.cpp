@@ -107,6 +107,7 @@ void MeshRenderer::OnDisable() {
 
 void Camera::Reflect(TypeBuilder<Camera>& t) {
   t.Field("fieldOfView", &Camera::fieldOfView)
+      .Field("horizontalFieldOfView", &Camera::horizontalFieldOfView)
       .Field("nearClipPlane", &Camera::nearClipPlane)
       .Field("farClipPlane", &Camera::farClipPlane)
       .Field("rect", &Camera::rect)
@@ -158,10 +159,17 @@ float Camera::aspect() const {
   return p.w > 0 ? p.z / p.w : 1.0f;
 }
 
+float Camera::verticalFieldOfView() const {
+  if (horizontalFieldOfView <= 0) return fieldOfView;
+  const float h = std::min(horizontalFieldOfView, 179.0f);
+  const float v = 2 * std::atan(std::tan(glm::radians(h) * 0.5f) / std::max(aspect(), 1e-3f));
+  return glm::degrees(v);
+}
+
 Mat4 Camera::projectionMatrix() const {
   float n = std::max(nearClipPlane, 1e-5f);
   float f = std::max(farClipPlane, n * 1.001f);
-  return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect(), n, f);
+  return glm::perspectiveLH_NO(glm::radians(verticalFieldOfView()), aspect(), n, f);
 }
 
 Mat4 Camera::worldToCameraMatrix() const {
@@ -194,7 +202,7 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
 
 Vec3 Camera::ViewportToWorldPoint(const Vec3& v) const {
   // Point in camera space at depth z on the ray through (x, y).
-  float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+  float tanHalf = std::tan(glm::radians(verticalFieldOfView()) * 0.5f);
   float a = aspect();
   Vec3 local((v.x * 2 - 1) * tanHalf * a * v.z, (v.y * 2 - 1) * tanHalf * v.z, v.z);
   Transform* t = transform();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 
@@ -57,6 +59,34 @@ TEST_F(CameraFixture, VerticalScreenDistanceAsViewportFractionOfTheHeight) {
   // The drag conversion: the y of screen point (0, d) in viewport units is d / H on a full-screen camera.
   EXPECT_NEAR(cam->ScreenToViewportPoint({0, 268.8f, 0}).y, 0.1f, 1e-6f);
   EXPECT_NEAR(cam->ScreenToViewportPoint({0, 67.2f, 0}).y, 0.025f, 1e-6f);
+}
+
+TEST_F(CameraFixture, HorizontalAngleHoldsAtEveryAspectAndRaysAgreeWithTheProjection) {
+  // A point at the left or right edge of the view, straight ahead in camera space, sits at the
+  // horizontal half angle whatever the screen's shape; the vertical follows the aspect.
+  struct Case {
+    Vec4 rect;
+    float expectVertical;
+  };
+  const float h = 70;
+  const float portrait = 1248.0f / 2688.0f;
+  const Case cases[] = {
+      {{0, 0, 1, 1}, glm::degrees(2 * std::atan(std::tan(glm::radians(35.0f)) / portrait))},
+      {{0, 0, 1, 0.5f}, glm::degrees(2 * std::atan(std::tan(glm::radians(35.0f)) / (2 * portrait)))},
+  };
+  cam->horizontalFieldOfView = h;
+  for (const Case& c : cases) {
+    cam->rect = c.rect;
+    EXPECT_NEAR(cam->verticalFieldOfView(), c.expectVertical, 1e-3f) << "rect height " << c.rect.w;
+    const Vec3 right = cam->ViewportToWorldPoint({1, 0.5f, 4});
+    const Vec3 local = glm::inverse(cam->transform()->rotation()) * (right - cam->transform()->position());
+    EXPECT_NEAR(glm::degrees(std::atan2(local.x, local.z)), h / 2, 1e-3f) << "right edge at half the angle";
+    const Vec3 v = cam->WorldToViewportPoint(right);
+    EXPECT_NEAR(v.x, 1, 1e-4f) << "the projection agrees with the ray";
+    EXPECT_NEAR(v.y, 0.5f, 1e-4f);
+  }
+  cam->horizontalFieldOfView = 0;
+  EXPECT_FLOAT_EQ(cam->verticalFieldOfView(), 60) << "unset: the vertical angle as given";
 }
 
 TEST_F(CameraFixture, WorldPointsRoundTripThroughTheScreen) {

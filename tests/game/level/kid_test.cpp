@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/anim/animator.hpp"
+#include "engine/physics/collider.hpp"
 #include "engine/physics/physics.hpp"
 #include "level_world.hpp"
 
@@ -45,6 +46,37 @@ TEST(Kid, RunsThreeUnitsAlongItsOwnRightAxisThenHidesInItsSpot) {
     EXPECT_NEAR(glm::distance(kid->transform()->position(), spot->transform()->position()), 0, 1e-4f);
     EXPECT_EQ(spot->transform()->parent(), w.game()->trash.get()) << "the used spot is set aside";
     EXPECT_TRUE(spot->gameObject()->activeSelf());
+  }
+}
+
+TEST(Kid, StopsItsRunShortOfAWallInsteadOfPassingThrough) {
+  // A wall across the run 1.2 units out, and one beside it that the run never meets.
+  const struct {
+    float wallAt;  // along the run; 0: no wall
+    float expect;  // run length
+  } cases[] = {{1.2f, 0.9f}, {0.2f, 0.0f}, {0, 3.0f}};
+  for (auto& c : cases) {
+    World w;
+    game::Map* map = w.LoadMap("Maps/Map0");
+    ASSERT_TRUE(map);
+    Kid* kid = map->kidsInMap[0].get();
+    const engine::Vec3 start = kid->transform()->position();
+    const engine::Vec3 run = -kid->transform()->right();  // Map0's first kid runs to its right
+    if (c.wallAt > 0) {
+      engine::GameObject* wall = w.engine().CreateObject("Wall");
+      wall->transform()->SetPosition(start + run * (c.wallAt + 0.05f) + engine::Vec3(0, 1.2f, 0));
+      wall->transform()->SetRotation(kid->transform()->rotation());
+      wall->transform()->SetLocalScale({0.1f, 2.4f, 3});
+      wall->AddComponent<engine::BoxCollider>();
+    }
+    w.Play();
+    w.RunFor(game::Character::TIME_TO_HIDE - 0.1f);
+    const float moved = glm::dot(kid->transform()->position() - start, run);
+    EXPECT_NEAR(moved, c.expect * (game::Character::TIME_TO_HIDE - 0.1f) / game::Character::TIME_TO_HIDE, 0.08f)
+        << "wall at " << c.wallAt;
+    if (c.wallAt > 0) {
+      EXPECT_LT(moved, c.wallAt) << "never on the far side of the wall";
+    }
   }
 }
 

@@ -20,7 +20,10 @@ enum class CameraClear : int { SolidColor = 0, DepthOnly = 1, Nothing = 2 };
 /// Cameras draw in ascending `depth` order.
 class Camera : public Component {
  public:
-  float fieldOfView = 60;  ///< vertical, degrees
+  float fieldOfView = 60;  ///< vertical, degrees (unless horizontalFieldOfView is set)
+  /// Horizontal angle in degrees kept at every aspect when > 0 (the vertical then follows the
+  /// aspect, so a portrait screen still sees a room across); 0 keeps `fieldOfView` vertical.
+  float horizontalFieldOfView = 0;
   float nearClipPlane = 0.1f;
   float farClipPlane = 1000;
   Vec4 rect{0, 0, 1, 1};  ///< viewport rect x, y, width, height in 0..1 of the screen
@@ -39,6 +42,8 @@ class Camera : public Component {
   float pixelWidth() const { return pixelRect().z; }
   float pixelHeight() const { return pixelRect().w; }
   float aspect() const;
+  /// The vertical angle in degrees the camera projects with at its current aspect.
+  float verticalFieldOfView() const;
 
   Mat4 projectionMatrix() const;     ///< left-handed, clip z in -1..1
   Mat4 worldToCameraMatrix() const;  ///< view matrix (scale ignored)
