@@ -15,6 +15,7 @@
 #include "engine/sdk/ad_profile.hpp"
 #include "engine/sdk/mediation_sdk.hpp"
 #include "peekaboo/arg_values.hpp"
+#include "peekaboo/resources_dir.hpp"
 #include "peekaboo/watchdog.hpp"
 #ifdef PEEKABOO_HAS_GAME
 #include "game/boot.hpp"
@@ -34,6 +35,7 @@ struct Options {
   int frames = -1;
   unsigned long long seed = 1;
   std::string dataDir;
+  std::string resources;  // --resources: run on this folder instead of the installed one
   float frameTime = 1.0f / 60.0f;
   bool frameTimeSet = false;
   std::string screenshot;  // write frame N of --frames N here (offscreen GL)
@@ -60,7 +62,11 @@ void PrintHelp() {
       "  --frame-time SECONDS  length of one headless frame, 0.0001 to 1 (default 1/60)\n"
       "  --screenshot PATH     render offscreen (no display needed) and write the last frame\n"
       "                        of --frames N (default 30) to PATH as a PNG\n"
-      "  --scene NAME          start with resources/Scenes/NAME.json instead of Main (e.g. Demo)\n"
+      "  --resources DIR       run on the resources in DIR (a copy of the game's resources folder,\n"
+      "                        e.g. with a house of your own compiled into DIR/Maps); default: the\n"
+      "                        installed PREFIX/share/peekaboo-house beside PREFIX/bin, else the\n"
+      "                        source folder this build came from\n"
+      "  --scene NAME          start with Scenes/NAME.json of the resources instead of Main (e.g. Demo)\n"
       "  --window-height PX    height of the window (default: most of the desktop)\n"
       "  --ads-profile NAME    how the simulated advertising SDK behaves (nothing goes over a network):\n"
       "                        normal (default: most loads fill after 0.3-1.5 s), none (no fill),\n"
@@ -114,6 +120,12 @@ bool Parse(int argc, char** argv, Options& o) {
         o.seed = cli::UnsignedWholeNumber(a, next("--seed"));
       } else if (a == "--data-dir") {
         o.dataDir = next("--data-dir");
+      } else if (a == "--resources") {
+        o.resources = next("--resources");
+        if (o.resources.empty()) {
+          std::fprintf(stderr, "peekaboo: --resources needs a folder\n");
+          return false;
+        }
       } else if (a == "--frame-time") {
         o.frameTime = cli::Number(a, next("--frame-time"), kMinFrameTime, kMaxFrameTime);
         o.frameTimeSet = true;
@@ -175,7 +187,8 @@ void LoadFirstScene(engine::Engine& e, const Options& o) {
     if (!e.LoadScene(name))
       std::fprintf(stderr, "peekaboo: scene %s could not be loaded (see the log)\n", name.c_str());
   } else {
-    if (!o.scene.empty()) std::fprintf(stderr, "peekaboo: no scene %s under resources/Scenes\n", name.c_str());
+    if (!o.scene.empty())
+      std::fprintf(stderr, "peekaboo: no scene %s under %s/Scenes\n", name.c_str(), e.resources().root().c_str());
     e.CreateScene(name);
   }
 }
@@ -185,6 +198,13 @@ void LoadFirstScene(engine::Engine& e, const Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (!Parse(argc, argv, o)) return 2;
+  std::string resourcesError;
+  const std::string resources = peekaboo::FindResources(
+      o.resources, peekaboo::ExecutableDir(argc > 0 ? argv[0] : nullptr), PEEKABOO_BUILD_RESOURCES_DIR, resourcesError);
+  if (resources.empty()) {
+    std::fprintf(stderr, "peekaboo: %s\n", resourcesError.c_str());
+    return 2;
+  }
   if (o.demo) {
     // The demo is the bot playing three levels; it keeps its progress away from the player's save.
     if (o.autoplay <= 0 && o.autoplayFinds <= 0 && o.autoplaySeconds < 0) o.autoplay = 3;
@@ -211,6 +231,7 @@ int main(int argc, char** argv) {
 #endif
   engine::EngineConfig cfg;
   cfg.dataDir = o.dataDir;
+  cfg.resourcesDir = resources;
   cfg.seed = o.seed;
   engine::Engine e(cfg);
 
