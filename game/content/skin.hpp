@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/core/reflect.hpp"
 #include "engine/core/registry.hpp"
 #include "game/core/bx_behaviour.hpp"
 

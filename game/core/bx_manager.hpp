@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/handle.hpp"
+#include "engine/core/reflect.hpp"
 #include "game/core/base_manager.hpp"
 #include "game/core/bx_config.hpp"
 

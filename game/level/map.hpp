@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/handle.hpp"
+#include "engine/core/reflect.hpp"
 #include "engine/core/registry.hpp"
 #include "game/core/bx_behaviour.hpp"
 #include "game/core/game.hpp"

@@ -5,6 +5,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
+#include "engine/core/reflect.hpp"
 #include "engine/core/registry.hpp"
 
 namespace game {

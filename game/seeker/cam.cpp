@@ -1,5 +1,6 @@
 #include "game/seeker/cam.hpp"
 
+#include "engine/core/reflect.hpp"
 #include "engine/render/camera.hpp"
 
 namespace game {

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "engine/core/handle.hpp"
+#include "engine/core/reflect.hpp"
 #include "engine/core/registry.hpp"
 #include "game/core/bx_behaviour.hpp"
 #include "game/seeker/character.hpp"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/anim/state_machine_behaviour.hpp"
+#include "engine/core/reflect.hpp"
 
 namespace game {
 

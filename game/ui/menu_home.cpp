@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/reflect.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/text.hpp"
 #include "game/aids/bonuses.hpp"

@@ -1,5 +1,6 @@
 #include "game/ui/menu_lose.hpp"
 
+#include "engine/core/reflect.hpp"
 #include "engine/ui/button.hpp"
 #include "game/core/game.hpp"
 #include "game/ui/screen_calls.hpp"

@@ -1,6 +1,7 @@
 #include "game/ui/menu_shop.hpp"
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/reflect.hpp"
 #include "engine/ui/button.hpp"
 #include "game/ui/screen_calls.hpp"
 

@@ -2,6 +2,7 @@
 
 #include "engine/anim/tween.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/reflect.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/ui/image.hpp"
 #include "game/level/kid.hpp"

@@ -2,6 +2,7 @@
 
 #include "engine/anim/tween.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/reflect.hpp"
 #include "engine/ui/rect_transform.hpp"
 
 namespace game {

@@ -5,6 +5,7 @@
 #include "engine/anim/tween.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/random.hpp"
+#include "engine/core/reflect.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/ui/canvas.hpp"

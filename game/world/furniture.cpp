@@ -1,6 +1,7 @@
 #include "game/world/furniture.hpp"
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/reflect.hpp"
 #include "engine/physics/collider.hpp"
 
 namespace game {

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/core/engine.hpp"
+#include "engine/core/reflect.hpp"
 
 namespace engine {
 namespace {

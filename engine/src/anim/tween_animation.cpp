@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "engine/core/log.hpp"
+#include "engine/core/reflect.hpp"
 #include "engine/core/transform.hpp"
 
 namespace engine {

@@ -6,6 +6,7 @@
 #include "engine/assets/resources.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/reflect.hpp"
 
 namespace engine {
 

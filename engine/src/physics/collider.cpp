@@ -6,6 +6,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/reflect.hpp"
 #include "engine/physics/physics.hpp"
 #include "shapes.hpp"
 #include "world.hpp"

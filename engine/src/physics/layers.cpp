@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/reflect.hpp"
 #include "world.hpp"
 
 namespace engine {

@@ -2,6 +2,14 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/reflect.hpp"
+
+void engine::FieldTraits<engine::ui::ClickCall>::Clone(engine::ui::ClickCall& d, const engine::ui::ClickCall& s,
+                                                       const ::engine::CloneContext& ctx) {
+  FieldTraits<Ref<GameObject>>::Clone(d.target, s.target, ctx);
+  d.method = s.method;
+  d.arg = s.arg;
+}
 
 void engine::FieldTraits<engine::ui::ClickCall>::Read(engine::ui::ClickCall& v, const ::engine::Json& j,
                                                       ::engine::LoadContext& ctx) {

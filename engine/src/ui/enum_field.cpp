@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/core/reflect.hpp"
+
 namespace engine::ui::detail {
 
 int ReadEnumField(const Json& j, const char* const* names, int count) {

@@ -1,6 +1,7 @@
 #include "engine/ui/graphic.hpp"
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/reflect.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/rect_mask.hpp"
 #include "engine/ui/ui_system.hpp"

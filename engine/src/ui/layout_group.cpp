@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/reflect.hpp"
 #include "engine/core/transform.hpp"
 #include "kinds.hpp"
 

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "engine/core/reflect.hpp"
+
 namespace engine::ui {
 
 void Text::Reflect(TypeBuilder<Text>& t) {

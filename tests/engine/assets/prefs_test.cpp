@@ -15,6 +15,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/reflect.hpp"
 
 using namespace engine;
 namespace fs = std::filesystem;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/engine.hpp"
+#include "engine/core/reflect.hpp"
 #include "engine/core/registry.hpp"
 
 namespace assettest {

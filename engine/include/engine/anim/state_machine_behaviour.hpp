@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/reflect.hpp"
 #include "engine/core/registry.hpp"
 
 namespace engine {

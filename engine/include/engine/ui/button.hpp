@@ -42,9 +42,5 @@ class Button final : public Selectable {
 template <>
 struct engine::FieldTraits<engine::ui::ClickCall> {
   static void Read(engine::ui::ClickCall& v, const ::engine::Json& j, ::engine::LoadContext& ctx);
-  static void Clone(engine::ui::ClickCall& d, const engine::ui::ClickCall& s, const ::engine::CloneContext& ctx) {
-    FieldTraits<Ref<GameObject>>::Clone(d.target, s.target, ctx);
-    d.method = s.method;
-    d.arg = s.arg;
-  }
+  static void Clone(engine::ui::ClickCall& d, const engine::ui::ClickCall& s, const ::engine::CloneContext& ctx);
 };
