@@ -7,6 +7,7 @@ Standard library only. Shapes are signed distance functions in pixel
 units; coverage comes straight from the distance, which gives clean one
 pixel antialiasing without supersampling. Output is deterministic.
 """
+import json
 import math
 import os
 import struct
@@ -455,15 +456,14 @@ def flags():
 
 INK = rgb('#3B2A25')
 
-KIDS = [
-    # skin, hair, eyes, shirt, style
-    dict(skin='#F6D2B4', hair='#7A4A22', eye='#4E7BC4', shirt='#3E8EDE', style='spiky', girl=False),
-    dict(skin='#FBE0C8', hair='#F2C94C', eye='#3C9A5F', shirt='#F06BA8', style='pigtails', girl=True),
-    dict(skin='#8D5A3B', hair='#2A1B15', eye='#5A3820', shirt='#F2A93B', style='curly', girl=False),
-    dict(skin='#E8B48E', hair='#4A2A18', eye='#6B4A2E', shirt='#8E6BD8', style='long', girl=True),
-    dict(skin='#FCE3D0', hair='#D2691E', eye='#3C9A5F', shirt='#4CB86A', style='parted', girl=False),
-    dict(skin='#C68A62', hair='#1E1A1A', eye='#3B2A1E', shirt='#2EC4C4', style='bob', girl=True),
-]
+def load_kids():
+    # One table for the kid models and their portraits (make_kids.py builds the models from it).
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'kids.json')
+    with open(path) as f:
+        return json.load(f)['kids']
+
+
+KIDS = load_kids()
 
 
 def kid(spec, index):
@@ -560,6 +560,14 @@ def kid(spec, index):
                 bx = ex + 14 * math.cos(a) + sgn * 2
                 by = 140 + 17 * math.sin(a)
                 c.fill(capsule(bx, by, bx + 6 * math.cos(a), by + 6 * math.sin(a), 1.6), INK)
+
+    if spec.get('glasses'):
+        frame = rgb(spec['glasses'])
+        for ex in (98, 158):
+            c.fill(circle(ex, 141, 23).shell(5), frame)
+        c.fill(capsule(121, 136, 135, 136, 2.5), frame)
+        for ex, sgn in ((98, -1), (158, 1)):
+            c.fill(capsule(ex + sgn * 23, 136, ex + sgn * 36, 132, 2.5), frame)
 
     # Nose, cheeks, freckles.
     c.fill(ellipse(128, 162, 7, 5), shade(skin, 0.82))
