@@ -19,6 +19,7 @@
 #include "game/aids/bonuses_custom.hpp"
 #include "game/aids/compass.hpp"
 #include "game/aids/dog.hpp"
+#include "game/aids/invert_mask.hpp"
 #include "game/aids/physic_bonus.hpp"
 #include "game/aids/stick.hpp"
 #include "game/aids/xvision.hpp"
@@ -83,6 +84,7 @@ void RegisterTypes() {
   // aids
   ComponentRegistry::Register<Compass>("Compass");
   ComponentRegistry::Register<Dog>("Dog");
+  ComponentRegistry::Register<InvertMask>("InvertMask");
   ComponentRegistry::Register<Stick>("Stick");
   ComponentRegistry::Register<Xvision>("Xvision");
   ComponentRegistry::Register<XvisionHUD>("XvisionHUD");

@@ -86,7 +86,10 @@ struct UiTextRun {
 };
 struct UiItem {
   bool isText = false;
-  std::string texture;  ///< mesh: resource picture path, empty: plain colour
+  UiStencilOp stencil = UiStencilOp::None;  ///< how the item meets the stencil masks
+  int stencilRef = 0;                       ///< mask depth: 1 under one mask, 2 under two, ...
+  bool colorWrite = true;                   ///< false: a mask that shapes the stencil only
+  std::string texture;                      ///< mesh: resource picture path, empty: plain colour
   std::vector<UiVertexData> vertices;
   std::vector<std::uint32_t> indices;
   // Text:

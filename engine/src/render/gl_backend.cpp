@@ -136,6 +136,7 @@ class GlBackend final : public RenderBackend {
   GLuint uiVao_ = 0, uiVbo_ = 0;
   GLuint white_ = 0;
   GLuint depth_ = 0;
+  GLuint screenStencil_ = 0;  // the screen's depth-stencil when the view is drawn apart (UI masks)
   // The screen gets the UI at full resolution; the 3D view is drawn into `view_` at the render
   // scale and scaled up into it, or straight into the screen at scale 1.
   Target screen_, view_, mask_, blurA_, blurB_;
@@ -256,6 +257,7 @@ void GlBackend::Destroy() {
     FreeTarget(blurA_);
     FreeTarget(blurB_);
     if (depth_) glDeleteTextures(1, &depth_);
+    if (screenStencil_) glDeleteTextures(1, &screenStencil_);
     for (auto& [k, p] : litPrograms_)
       if (p) glDeleteProgram(p);
     for (GLuint p : {maskProgram_, downProgram_, blurProgram_, compositeProgram_, uiProgram_})
@@ -281,7 +283,7 @@ void GlBackend::MakeTarget(Target& t, int w, int h, GLuint depth) {
   glGenFramebuffers(1, &t.fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
-  if (depth) glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+  if (depth) glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     Log::Error("[Render] incomplete frame buffer");
 }
@@ -297,13 +299,23 @@ void GlBackend::EnsureTargets(int w, int h, int vw, int vh) {
   if (screen_.w == w && screen_.h == h && screen_.fbo && viewIsScreen_ == same && View().w == vw && View().h == vh)
     return;
   viewIsScreen_ = same;
-  if (depth_) glDeleteTextures(1, &depth_);
-  glGenTextures(1, &depth_);
-  glBindTexture(GL_TEXTURE_2D, depth_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, vw, vh, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  MakeTarget(screen_, w, h, same ? depth_ : 0);
+  // Depth with stencil: the UI's stencil masks draw on the screen target.
+  auto depthStencil = [](GLuint& tex, int tw, int th) {
+    if (tex) glDeleteTextures(1, &tex);
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, tw, th, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  };
+  depthStencil(depth_, vw, vh);
+  if (same) {
+    if (screenStencil_) glDeleteTextures(1, &screenStencil_);
+    screenStencil_ = 0;
+  } else {
+    depthStencil(screenStencil_, w, h);
+  }
+  MakeTarget(screen_, w, h, same ? depth_ : screenStencil_);
   if (same)
     FreeTarget(view_);
   else
@@ -494,6 +506,44 @@ void GlBackend::DrawUi(const FrameData& f, int& calls) {
 
   std::vector<float> verts;
   GLuint boundTex = 0;
+  // Stencil state of the vertices gathered so far; a change flushes them first.
+  UiStencilOp stencilOp = UiStencilOp::None;
+  int stencilRef = 0;
+  bool colorWrite = true;
+  bool anyStencil = false;
+  for (const UiItem& item : f.ui) anyStencil = anyStencil || item.stencil != UiStencilOp::None;
+  if (anyStencil) {
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+  }
+  auto applyStencil = [&]() {
+    glColorMask(colorWrite, colorWrite, colorWrite, colorWrite);
+    // Shapes are the sprite's opaque pixels, not its whole quad.
+    glUniform1f(U(uiProgram_, "uAlphaClip"),
+                stencilOp == UiStencilOp::WriteMask || stencilOp == UiStencilOp::PopMask ? 0.1f : -1.0f);
+    switch (stencilOp) {
+      case UiStencilOp::None: glDisable(GL_STENCIL_TEST); return;
+      case UiStencilOp::WriteMask:
+        glStencilFunc(GL_EQUAL, stencilRef - 1, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        break;
+      case UiStencilOp::PopMask:
+        glStencilFunc(GL_EQUAL, stencilRef, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+        break;
+      case UiStencilOp::Inside:
+        glStencilFunc(GL_EQUAL, stencilRef, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        break;
+      case UiStencilOp::Outside:
+        glStencilFunc(GL_NOTEQUAL, stencilRef, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        break;
+    }
+    glEnable(GL_STENCIL_TEST);
+  };
+  applyStencil();
   auto flush = [&]() {
     if (verts.empty()) return;
     glBindTexture(GL_TEXTURE_2D, boundTex);
@@ -511,6 +561,13 @@ void GlBackend::DrawUi(const FrameData& f, int& calls) {
   };
   std::vector<GlyphQuad> glyphs;
   for (const UiItem& item : f.ui) {
+    if (item.stencil != stencilOp || item.stencilRef != stencilRef || item.colorWrite != colorWrite) {
+      flush();
+      stencilOp = item.stencil;
+      stencilRef = item.stencilRef;
+      colorWrite = item.colorWrite;
+      applyStencil();
+    }
     if (item.isText) {
       glyphs.clear();
       text_->Layout(item, glyphs);
@@ -529,6 +586,8 @@ void GlBackend::DrawUi(const FrameData& f, int& calls) {
       if (i < item.vertices.size()) vertex(item.vertices[i].position, item.vertices[i].uv, item.vertices[i].color);
   }
   flush();
+  glDisable(GL_STENCIL_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
 }

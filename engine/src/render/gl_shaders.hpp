@@ -211,8 +211,12 @@ precision highp float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
+uniform float uAlphaClip;  // stencil mask shapes: the sprite's clear pixels are not part of them
 out vec4 fragColor;
-void main() { fragColor = vColor * texture(uTex, vUv); }
+void main() {
+  fragColor = vColor * texture(uTex, vUv);
+  if (fragColor.a < uAlphaClip) discard;
+}
 )";
 }
 

@@ -28,10 +28,12 @@ class NullBackend final : public RenderBackend {
     }
     if (f.viewScale < 1) ++calls;  // the view scaled up to the screen
     // UI: one call per run of elements sharing a picture (texts share their font's glyph page).
+    // A change of stencil state starts a new call too.
     const internal::UiItem* last = nullptr;
     for (const auto& q : f.ui) {
-      const bool same =
-          last && last->isText == q.isText && (q.isText ? last->font == q.font : last->texture == q.texture);
+      const bool same = last && last->isText == q.isText &&
+                        (q.isText ? last->font == q.font : last->texture == q.texture) && last->stencil == q.stencil &&
+                        last->stencilRef == q.stencilRef && last->colorWrite == q.colorWrite;
       if (!same) ++calls;
       last = &q;
     }
@@ -91,6 +93,12 @@ void RenderSystem::RenderNow() {
   stats_.uiElements = static_cast<int>(frame.ui.size());
   stats_.cameras = static_cast<int>(frame.cameras.size());
   stats_.frame = engine_.clock().frameCount;
+  for (const internal::UiItem& q : frame.ui)
+    if (q.stencil != UiStencilOp::None) {
+      stats_.uiStencil.reserve(frame.ui.size());
+      for (const internal::UiItem& u : frame.ui) stats_.uiStencil.push_back({u.stencil, u.stencilRef});
+      break;
+    }
   drawn_ = true;
 }
 

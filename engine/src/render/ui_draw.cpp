@@ -1,7 +1,11 @@
 // Collects the drawn UI graphics of every screen canvas, back to front, as meshes and text blocks.
 // One function per graphic kind: a new kind is one more case in BuildUi, and the backends see
 // only UiItems (masks cut the meshes here, before the backends).
+#include <algorithm>
+
 #include "engine/core/engine.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/ui/mask.hpp"
 #include "engine/ui/rect_mask.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "frame.hpp"
@@ -70,18 +74,110 @@ bool MakeUiItem(ui::Graphic* g, ui::UiMesh& mesh, UiItem& item) {
   return true;
 }
 
+namespace {
+
+// The enabled masks with a graphic on `g`'s object and above it, outermost first.
+void MaskChain(const ui::Graphic& g, std::vector<const ui::Mask*>& chain) {
+  chain.clear();
+  for (const GameObject* o = g.gameObject(); o; o = o->parentObjectInternal()) {
+    const auto* m = o->GetComponent<ui::Mask>();
+    if (m && m->isActiveAndEnabled() && m->graphic()) chain.push_back(m);
+  }
+  std::reverse(chain.begin(), chain.end());
+}
+
+// Walks the graphics in draw order keeping the stack of masks whose shapes are in the stencil: a
+// mask's graphic pushes its shape, its last descendant is followed by a pass taking it out again.
+class StencilStack {
+ public:
+  explicit StencilStack(std::vector<UiItem>& out) : out_(out) {}
+
+  // Before `g`'s items: closes the masks `g` is not under; returns the state for its items.
+  void Enter(const ui::Graphic& g, UiStencilOp& op, int& ref, bool& colorWrite) {
+    MaskChain(g, chain_);
+    size_t common = 0;
+    while (common < open_.size() && common < chain_.size() && open_[common].mask == chain_[common]) ++common;
+    while (open_.size() > common) Pop();
+    // Masks above `g` whose own graphic drew nothing are still open to it: nothing shows inside them.
+    for (size_t i = open_.size(); i < chain_.size(); ++i)
+      if (chain_[i]->gameObject() != g.gameObject()) open_.push_back({chain_[i], -1});
+    colorWrite = true;
+    ref = static_cast<int>(open_.size());
+    if (!chain_.empty() && chain_.back()->gameObject() == g.gameObject()) {
+      op = UiStencilOp::WriteMask;
+      ref += 1;
+      colorWrite = chain_.back()->showMaskGraphic;
+      pendingMask_ = chain_.back();
+    } else if (open_.empty()) {
+      op = UiStencilOp::None;
+    } else {
+      op = g.MaskComparison() == ui::Graphic::StencilComparison::NotEqual ? UiStencilOp::Outside : UiStencilOp::Inside;
+    }
+  }
+  // After `g`'s items were appended from index `first`.
+  void Entered(size_t first) {
+    if (!pendingMask_) return;
+    open_.push_back({pendingMask_, first < out_.size() ? static_cast<int>(first) : -1});
+    pendingMask_ = nullptr;
+  }
+  void CloseAll() {
+    while (!open_.empty()) Pop();
+  }
+
+ private:
+  struct Open {
+    const ui::Mask* mask;
+    int item;  // its shape's item in out_, -1: it wrote nothing
+  };
+  void Pop() {
+    const Open o = open_.back();
+    const int depth = static_cast<int>(open_.size());
+    open_.pop_back();
+    if (o.item < 0) return;
+    UiItem pop = out_[static_cast<size_t>(o.item)];
+    pop.stencil = UiStencilOp::PopMask;
+    pop.stencilRef = depth;
+    pop.colorWrite = false;
+    out_.push_back(std::move(pop));
+  }
+  std::vector<UiItem>& out_;
+  std::vector<const ui::Mask*> chain_;
+  std::vector<Open> open_;
+  const ui::Mask* pendingMask_ = nullptr;
+};
+
+}  // namespace
+
 void BuildUi(Engine& e, FrameData& out) {
   // No UI system yet means no canvas was ever made: nothing to draw, and none is created for us.
   auto* uiSystem = e.GetSystem<ui::Ui>();
   if (!uiSystem) return;
   ui::UiMesh mesh;
   const std::vector<ui::Graphic*> graphics = uiSystem->AllGraphicsInDrawOrder();
+  const bool masks = ui::Mask::EnabledCountInternal() > 0;
+  StencilStack stencil(out.ui);
   uiSystem->BeginDrawInternal();
   for (ui::Graphic* g : graphics) {
     ui::Canvas* canvas = g->canvas();
     if (canvas && canvas->isWorldSpace()) continue;  // drawn in the world, by each camera
+    if (!masks) {
+      AddGraphic(g, mesh, out.ui);
+      continue;
+    }
+    UiStencilOp op = UiStencilOp::None;
+    int ref = 0;
+    bool colorWrite = true;
+    stencil.Enter(*g, op, ref, colorWrite);
+    const size_t first = out.ui.size();
     AddGraphic(g, mesh, out.ui);
+    for (size_t i = first; i < out.ui.size(); ++i) {
+      out.ui[i].stencil = op;
+      out.ui[i].stencilRef = ref;
+      out.ui[i].colorWrite = colorWrite;
+    }
+    stencil.Entered(first);
   }
+  if (masks) stencil.CloseAll();
   uiSystem->EndDrawInternal();
 }
 

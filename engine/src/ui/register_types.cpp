@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/layout_group.hpp"
+#include "engine/ui/mask.hpp"
 #include "engine/ui/rect_mask.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/slider.hpp"
@@ -23,6 +24,7 @@ void RegisterUiTypes() {
   ComponentRegistry::Register<ui::CanvasGroup>("CanvasGroup");
   ComponentRegistry::Register<ui::Image>("Image");
   ComponentRegistry::Register<ui::RectMask>("RectMask");
+  ComponentRegistry::Register<ui::Mask>("Mask");
   ComponentRegistry::Register<ui::Text>("Text");
   ComponentRegistry::Register<ui::Button>("Button");
   ComponentRegistry::Register<ui::Slider>("Slider");

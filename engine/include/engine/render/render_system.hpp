@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.hpp"
 #include "engine/render/image.hpp"
@@ -14,6 +16,19 @@ enum class RenderBackendKind {
   Gl     ///< OpenGL 3.3 core (GL ES 3.0 subset) through SDL and libepoxy
 };
 
+/// How a UI element meets the stencil masks (ui::Mask) above it.
+enum class UiStencilOp : std::uint8_t {
+  None,       ///< no mask above it
+  WriteMask,  ///< a mask's graphic adding its shape (inside the masks above it)
+  PopMask,    ///< the same shape taken out again after the mask's last element
+  Inside,     ///< drawn only inside the masks
+  Outside     ///< drawn only outside the nearest mask's shape
+};
+struct UiStencilUse {
+  UiStencilOp op = UiStencilOp::None;
+  int ref = 0;  ///< mask depth
+};
+
 /// What the last rendered frame cost.
 struct RenderStats {
   int drawCalls = 0;        ///< GL draw calls (instanced batches, outline passes, UI batches)
@@ -22,6 +37,8 @@ struct RenderStats {
   int uiElements = 0;       ///< UI images, texts and sliders drawn
   int cameras = 0;
   long frame = 0;
+  /// Per UI element in draw order (pop passes included), when any stencil mask was drawn; else empty.
+  std::vector<UiStencilUse> uiStencil;
 };
 
 struct RenderOptions {

@@ -54,6 +54,11 @@ class Graphic : public Component {
   /// Appends this graphic's triangles (nothing for Text: the renderer lays out glyphs itself).
   virtual void BuildMesh(UiMesh& out) const { (void)out; }
 
+  /// How the graphic meets the stencil masks above it (ui::Mask): Equal draws it inside them,
+  /// NotEqual only outside the nearest one's shape. A subclass changes it to cut holes.
+  enum class StencilComparison : std::uint8_t { Equal, NotEqual };
+  virtual StencilComparison MaskComparison() const { return StencilComparison::Equal; }
+
   /// Set by the Selectable driving this graphic (colour tint transition).
   Color tintInternal = Color::White();
 

@@ -19,7 +19,7 @@ enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 ///   Radial360 0 bottom, 1 right, 2 top, 3 left (start direction from the centre);
 /// radial fills turn clockwise when fillClockwise.
 /// Sliced: `border` (left, bottom, right, top, sprite pixels) keeps the corners unscaled.
-class Image final : public Graphic {
+class Image : public Graphic {
  public:
   Image() : Graphic(Kind::Image) {}
   std::string sprite;
