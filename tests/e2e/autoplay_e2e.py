@@ -2,7 +2,8 @@
 """End-to-end runs of the real game binary with the autoplay bot (headless, seeded).
 
 usage: autoplay_e2e.py PEEKABOO SCENARIO
-  SCENARIO: three_levels | resume | repeatable | gives_up | menus | adverts | skip | no_fill | failing_displays
+  SCENARIO: three_levels | resume | repeatable | gives_up | menus | adverts | skip | no_fill | failing_displays |
+            bonuses
 """
 import json
 import re
@@ -245,12 +246,44 @@ def failing_displays(binary):
     without_adverts(binary, "failing-displays")
 
 
+def bonuses(binary):
+    """Bonuses by taps: a pickup walked onto and paid grants its aid at once; a bonus bought on the
+    home panel launches its aid when the next level starts."""
+    d = tempfile.mkdtemp(prefix="peekaboo-e2e-")
+    rc, bot, out = run(binary, d, "--autoplay", "2", "--autoplay-bonus", "2", "--seed", "7")
+    print("\n".join(l for l in bot if "bonus" in l or "pickup" in l or "bought" in l or "won" in l or "state" in l))
+    if rc != 0:
+        fail("the bot did not win two levels buying bonuses (exit %d)" % rc, out)
+
+    def index(pattern, start=0):
+        for i in range(start, len(bot)):
+            if re.search(pattern, bot[i]):
+                return i
+        fail("no line matching %r after line %d" % (pattern, start), out)
+
+    def time_of(i):
+        return float(re.search(r"t=([0-9.]+)", bot[i]).group(1))
+
+    took = index(r"took the Xray pickup")
+    closed = index(r"advert watched", took)
+    made = index(r"bonus aid Xvision launched", took)
+    if made < closed or time_of(made) - time_of(closed) > 0.1:
+        fail("the pickup's aid was not made right after the rewarded advert: %r" % bot[made], out)
+    bought = index(r"bought (\w+) for the level", took)
+    kind = re.search(r"bought (\w+) for the level", bot[bought]).group(1)
+    template = {"Xray": "Xvision"}.get(kind, kind)
+    playing = index(r"state Playing", bought)
+    launched = index(r"bonus aid %s launched" % template, bought)
+    if launched < playing:
+        fail("the home panel's %s was launched before the level started" % kind, out)
+
+
 if __name__ == "__main__":
     if len(sys.argv) != 3:
         print(__doc__)
         sys.exit(2)
     scenarios = {"three_levels": three_levels, "resume": resume, "repeatable": repeatable, "gives_up": gives_up,
                  "menus": menus, "adverts": adverts, "skip": skip, "no_fill": no_fill,
-                 "failing_displays": failing_displays}
+                 "failing_displays": failing_displays, "bonuses": bonuses}
     scenarios[sys.argv[2]](sys.argv[1])
     print("ok")

@@ -116,6 +116,7 @@ void Check(const Plan& plan, int expectedIndex, std::vector<Diagnostic>& errors)
   auto cellErr = [&](const Cell& c, const std::string& m) { err(c.line, c.column, m); };
   const int R = plan.rows(), C = plan.cols();
   auto inside = [&](int r, int c) { return r >= 0 && c >= 0 && r < R && c < C; };
+  CheckBonuses(plan, errors);
 
   if (expectedIndex >= 0 && plan.index >= 0 && plan.index != expectedIndex)
     err(plan.indexLine, 1,

@@ -295,6 +295,7 @@ Json Emit(const Plan& plan, const NavGraph& nav) {
   Json doors = e.plan.doors.empty() ? Json() : Doors(e.b, e.world);
   Json props = e.Covers();
   Json storeys = e.plan.stairs.empty() && e.plan.elevators.empty() ? Json() : Storeys(e.b, e.stairIds, e.stationIds);
+  Json bonuses = plan.bonuses.empty() ? Json() : Bonuses(e.b);
   Json gen = e.Generator(genId);
   Json start = e.Start(startId);
   Json sun = e.Object("Sun");
@@ -317,6 +318,7 @@ Json Emit(const Plan& plan, const NavGraph& nav) {
   if (!props["children"].empty()) root["children"].push_back(props);
   if (!storeys.is_null())
     for (auto& c : storeys) root["children"].push_back(c);
+  if (!bonuses.is_null()) root["children"].push_back(bonuses);
   for (Json* j : {&gen, &start, &sun}) root["children"].push_back(*j);
   Json scene;
   scene["objects"] = Json::array({root});

@@ -131,6 +131,16 @@ struct Cell {
   int column = 0;
 };
 
+/// A bonus lying on a floor cell (the `bonuses` legend): a pickup of a kind, a reveal pad or a
+/// footprint pad. Row and column count from 1 in its storey's plan.
+struct BonusDef {
+  enum class What { Pickup, Zone, Footprints };
+  What what = What::Pickup;
+  int bonus = 0;  ///< BonusManager.Bonus of a pickup: 1 compass, 2 X-ray, 3 dog, 4 stick
+  int row = 0, col = 0, storey = 0;
+  int line = 0, column = 0;
+};
+
 /// A parsed floor plan. Row 0 is the top of the drawing (north, largest z).
 struct Plan {
   std::string file;
@@ -151,6 +161,7 @@ struct Plan {
   std::vector<StairsDef> stairs;
   std::vector<ElevatorDef> elevators;
   int stairsLine = 0, elevatorsLine = 0;  ///< where their legends start (0: none)
+  std::vector<BonusDef> bonuses;
   int rows() const { return static_cast<int>(grid.size()); }
   int cols() const { return grid.empty() ? 0 : static_cast<int>(grid[0].size()); }
   const SpotDef* FindSpot(char c) const;
@@ -215,6 +226,12 @@ int RowBelow(const Plan& plan, int row);
 /// Adds the stair and elevator links to a walking graph whose node ids are `id`.
 void AddStoreyLinks(const Plan& plan, const std::vector<std::vector<int>>& id, NavGraph& nav);
 
+// --- bonuses lying in the house (bonuses.cpp) ---
+void BonusLine(const std::vector<Word>& words, int line, Plan& plan, std::vector<Diagnostic>& errors);
+/// The grid cell of a bonus; false when it lies outside its storey's plan.
+bool BonusCell(const Plan& plan, const BonusDef& d, int& row, int& col);
+void CheckBonuses(const Plan& plan, std::vector<Diagnostic>& errors);
+
 /// Shared by the emitters: ids of the scene objects and a few object builders.
 struct SceneBuilder {
   const Plan& plan;
@@ -238,6 +255,9 @@ struct WorldIds {
 /// The staircases and elevator stations with their cabins; `stairs` and `stations` get the objects
 /// in legend order (stations: lower, upper of each pair).
 Json Storeys(SceneBuilder& b, std::vector<long>& stairs, std::vector<long>& stations);
+
+/// The pickups and pads of the `bonuses` legend, as template instances.
+Json Bonuses(SceneBuilder& b);
 
 /// Furniture drawn in the plan, with the proportions of its kind, as a child of the geometry.
 Json FurnitureShape(SceneBuilder& b, const FurnitureDef& f, int row, int col, int rows, int cols, int index);

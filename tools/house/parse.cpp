@@ -284,7 +284,7 @@ class Parser {
   void Run(const std::string& text) {
     std::istringstream in(text);
     std::string raw;
-    enum class Sec { Header, Plan, Spots, Furniture, Doors, Stairs, Elevators } sec = Sec::Header;
+    enum class Sec { Header, Plan, Spots, Furniture, Doors, Stairs, Elevators, Bonuses } sec = Sec::Header;
     int line = 0, sectionLine = 0;
     std::string sectionName;
     bool sawPlan = false;
@@ -304,6 +304,8 @@ class Parser {
         out = Sec::Stairs;
       else if (w == "elevators")
         out = Sec::Elevators;
+      else if (w == "bonuses")
+        out = Sec::Bonuses;
       else
         return false;
       return true;
@@ -374,6 +376,8 @@ class Parser {
           StairsLine(Words(tk), line, plan_, errors_);
         else if (sec == Sec::Elevators)
           ElevatorLine(Words(tk), line, plan_, errors_);
+        else if (sec == Sec::Bonuses)
+          BonusLine(Words(tk), line, plan_, errors_);
         else
           FurnitureLine(tk, line);
         continue;
