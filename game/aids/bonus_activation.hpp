@@ -2,6 +2,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/handle.hpp"
 #include "engine/core/math.hpp"
+#include "engine/core/reflect.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/ui/image.hpp"
 #include "game/aids/bonus_manager.hpp"

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/handle.hpp"
+#include "engine/core/reflect.hpp"
 #include "engine/core/registry.hpp"
 #include "game/aids/bonus_creator.hpp"
 #include "game/aids/bonus_manager.hpp"

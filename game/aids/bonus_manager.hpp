@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/core/reflect.hpp"
 #include "engine/core/registry.hpp"
 #include "game/core/bx_behaviour.hpp"
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/handle.hpp"
+#include "engine/core/reflect.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/render/mesh_renderer.hpp"

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/game_object.hpp"
 #include "engine/core/handle.hpp"
+#include "engine/core/reflect.hpp"
 #include "engine/core/registry.hpp"
 #include "game/core/bx_behaviour.hpp"
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/math.hpp"
+#include "engine/core/reflect.hpp"
 #include "engine/core/registry.hpp"
 #include "game/core/bx_behaviour.hpp"
 

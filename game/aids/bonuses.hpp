@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/game_object.hpp"
 #include "engine/core/handle.hpp"
+#include "engine/core/reflect.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/ui/button.hpp"
 #include "game/aids/bonus_choice.hpp"

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/reflect.hpp"
 #include "engine/core/registry.hpp"
 #include "game/aids/bonus_manager.hpp"
 #include "game/core/bx_behaviour.hpp"

@@ -1,6 +1,7 @@
 // A stand-in search aid for the bonus tests: it counts its uses and the frame of the last one.
 #pragma once
 #include "engine/core/component.hpp"
+#include "engine/core/reflect.hpp"
 #include "engine/core/registry.hpp"
 #include "engine/core/time.hpp"
 #include "game/aids/i_bonus.hpp"
