@@ -5,6 +5,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/reflect.hpp"
 #include "engine/core/transform.hpp"
 #include "game/aids/i_bonus.hpp"
 #include "game/core/game.hpp"

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/ui/graphic.hpp"
+#include "engine/core/reflect.hpp"
 
 namespace engine::ui {
 
