@@ -75,7 +75,9 @@ std::string I18nManager::GetLanguage() const {
 
 std::string I18nManager::GetString(const std::string& key) const {
   if (!i18NResourcesManager) return key;
-  std::string text = i18NResourcesManager->GetString(key, StoredLanguage());
+  // A stored language without a table (a device language nobody translated yet) reads in English:
+  // showing the keys themselves would put raw identifiers on every button.
+  std::string text = i18NResourcesManager->GetString(key, GetLanguage());
   return text.empty() ? key : text;
 }
 

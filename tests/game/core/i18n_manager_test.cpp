@@ -26,7 +26,7 @@ struct TextTables {
     fs::create_directories(root / "I18n");
     fs::create_directories(root / "I18nBase");
     fs::create_directories(root / "Sprites/I18n");
-    Write("I18n/EN.json", R"({"Level": "", "PLAY": "PLAY", "NEXT": "NEXT"})");
+    Write("I18n/EN.json", R"({"Level": "", "PLAY": "PLAY", "NEXT": "NEXT", "KIDS HIDING": "HIDING..."})");
     Write("I18n/FR.json", R"({"Level": "Niveau", "PLAY": "JOUER", "NEXT": "SUIVANT"})");
     Write("I18n/DE.json", R"({"PLAY": "SPIELEN"})");
     Write("I18nBase/FR.json", R"({"PLAY": "ignored", "SETTINGS": "RÉGLAGES"})");
@@ -113,12 +113,16 @@ TEST(I18nTexts, LookUpRules) {
   EXPECT_EQ(h.i18n->GetString("SETTINGS"), "RÉGLAGES") << "keys the language lacks come from its base";
   EXPECT_EQ(h.i18n->GetCurrentStrite(), "Sprites/I18n/FR");
 
-  // A stored code without a table: texts are the keys, the language reads as EN.
+  // A stored code without a table reads in English, never as raw keys; the flag and cycle say EN.
   log.Clear();
   h.data->SetLanguage("JA");
   EXPECT_EQ(h.i18n->GetLanguage(), "EN");
   EXPECT_EQ(h.i18n->GetString("PLAY"), "PLAY");
-  EXPECT_FALSE(log.Contains("Couldn't find")) << "no table, nothing to complain about";
+  EXPECT_EQ(h.i18n->GetString("Level"), "Level") << "English's empty text still shows the key";
+  h.data->SetLanguage("FR");
+  h.data->SetLanguage("XX");
+  EXPECT_EQ(h.i18n->GetString("NEXT"), "NEXT") << "the English text, not the last language's";
+  EXPECT_EQ(h.i18n->GetString("KIDS HIDING"), "HIDING...") << "English's text, not the key";
 }
 
 TEST(I18nTexts, NextLanguagesWrapsAndRelabelsEveryLiveLabel) {
