@@ -427,6 +427,85 @@ def flag_pt():
     return c
 
 
+def nordic(bg, fg, inner=None):
+    """A Scandinavian cross set toward the hoist; `inner` is a narrower cross inside `fg`."""
+    cx, cy = FW * 0.375, FH / 2
+
+    def p(x, y):
+        d = min(abs(x - cx), abs(y - cy))
+        if inner is not None and d < 5:
+            return inner
+        if d < (9 if inner is not None else 8):
+            return fg
+        return bg
+    return flag_canvas(p)
+
+
+def flag_za():
+    """South Africa's (for Afrikaans): a green Y edged in white, a black hoist triangle edged in gold."""
+    red, blue, green = rgb('#E03C31'), rgb('#001489'), rgb('#007749')
+    white, gold, black = rgb('#FFFFFF'), rgb('#FFB81C'), rgb('#000000')
+    jx = FW * 0.42  # where the arms meet
+
+    def seg(x, y, ax, ay, bx, by):
+        ux, uy = bx - ax, by - ay
+        t = clamp(((x - ax) * ux + (y - ay) * uy) / (ux * ux + uy * uy))
+        return math.hypot(x - ax - t * ux, y - ay - t * uy)
+
+    def p(x, y):
+        d = min(seg(x, y, 0, 0, jx, FH / 2), seg(x, y, 0, FH, jx, FH / 2), seg(x, y, jx, FH / 2, FW, FH / 2))
+        if d < 10:
+            return green
+        tri = (FW * 0.3 - x) - abs(y - FH / 2) * 0.62  # > 0 inside the hoist triangle
+        if tri > 6:
+            return black
+        if tri > 0:
+            return gold
+        if d < 16:
+            return white
+        return red if y < FH / 2 else blue
+    return flag_canvas(p)
+
+
+def flag_cz():
+    white, red, blue = rgb('#FFFFFF'), rgb('#D7141A'), rgb('#11457E')
+
+    def p(x, y):
+        if x < FW / 2 - abs(y - FH / 2) * (FW / FH):
+            return blue
+        return white if y < FH / 2 else red
+    return flag_canvas(p)
+
+
+def flag_gr():
+    blue, white = rgb('#0D5EAF'), rgb('#FFFFFF')
+    stripe = FH / 9
+
+    def p(x, y):
+        if x < stripe * 5 and y < stripe * 5:
+            return white if abs(x - stripe * 2.5) < stripe / 2 or abs(y - stripe * 2.5) < stripe / 2 else blue
+        return blue if int(y // stripe) % 2 == 0 else white
+    return flag_canvas(p)
+
+
+def flag_shield(colors, shield, charge):
+    """A horizontal tricolour with a small shield toward the hoist (Slovakia, Slovenia)."""
+    c = flag_canvas(stripes(colors, False))
+    sx, sy = 38, 44
+    outline = rect(sx - 12, sy - 14, sx + 12, sy + 2) | circle(sx, sy + 2, 12)
+    c.outlined(outline, shield, rgb('#FFFFFF'), 2.5)
+    c.fill(charge(sx, sy), rgb('#FFFFFF'))
+    return c
+
+
+def flag_tr():
+    red, white = rgb('#E30A17'), rgb('#FFFFFF')
+    c = flag_canvas(lambda x, y: red)
+    c.fill(circle(46, 48, 24) - circle(52, 48, 19), white)
+    c.fill(star(78, 48, 11, 4.5), white)
+    return c
+
+
 def flags():
     white = rgb('#FFFFFF')
     out = {
@@ -448,6 +527,38 @@ def flags():
     for ox in (-14, 14):
         es.fill(box(sx + ox, sy + 1, 2.5, 11, 1), rgb('#D8D8D8'))
     out['ES'] = es
+    red = rgb('#C8102E')
+    out.update({
+        'AF': flag_za(),
+        'BG': flag_canvas(stripes([white, rgb('#00966E'), rgb('#D62612')], False)),
+        'CS': flag_cz(),
+        'DA': nordic(red, white),
+        'NL': flag_canvas(stripes([rgb('#AE1C28'), white, rgb('#21468B')], False)),
+        'ET': flag_canvas(stripes([rgb('#0072CE'), rgb('#000000'), white], False)),
+        'FI': nordic(white, rgb('#002F6C')),
+        'EL': flag_gr(),
+        'HU': flag_canvas(stripes([rgb('#CE2939'), white, rgb('#477050')], False)),
+        'IS': nordic(rgb('#02529C'), white, rgb('#DC1E35')),
+        'IN': flag_canvas(stripes([rgb('#FF0000'), white], False)),
+        'LV': flag_canvas(stripes([rgb('#9E3039'), white, rgb('#9E3039')], False, [2, 1, 2])),
+        'LT': flag_canvas(stripes([rgb('#FDB913'), rgb('#006A44'), rgb('#C1272D')], False)),
+        'NO': nordic(rgb('#BA0C2F'), white, rgb('#00205B')),
+        'PL': flag_canvas(stripes([white, rgb('#DC143C')], False)),
+        'RO': flag_canvas(stripes([rgb('#002B7F'), rgb('#FCD116'), rgb('#CE1126')], True)),
+        # One standard shared by several states: the plain South Slavic tricolour stands for it.
+        'SH': flag_canvas(stripes([rgb('#0C4076'), white, rgb('#C6363C')], False)),
+        'SK': flag_shield([white, rgb('#0B4EA2'), rgb('#EE1C25')], rgb('#EE1C25'),
+                          lambda x, y: box(x, y - 3, 2, 11) | box(x, y - 8, 7, 1.6) | box(x, y - 2, 9, 1.8)),
+        'SL': flag_shield([white, rgb('#005DA4'), rgb('#ED1C24')], rgb('#005DA4'),
+                          lambda x, y: polygon([(x - 9, y + 6), (x - 3, y - 6), (x, y - 1), (x + 3, y - 6),
+                                                (x + 9, y + 6)])),
+        'SV': nordic(rgb('#006AA7'), rgb('#FECC02')),
+        'TR': flag_tr(),
+        'VI': None,
+    })
+    vi = flag_canvas(lambda x, y: rgb('#DA251D'))
+    vi.fill(star(FW / 2, FH / 2, 28, 11), rgb('#FFFF00'))
+    out['VI'] = vi
     return out
 
 

@@ -183,10 +183,12 @@ TEST(I18nTexts, PackagedTablesCoverEveryKeyInEveryLanguage) {
   ServiceHub h;
   h.Start();
   const auto& tables = h.i18n->i18NResourcesManager->i18ns;
-  for (const char* code : {"EN", "FR", "ES", "DE", "IT", "PT", "RU"}) {
-    ASSERT_TRUE(tables.count(code)) << code;
+  for (const char* code : {"EN", "FR", "ES", "DE", "IT", "PT", "RU", "AF", "BG", "CS", "DA", "NL", "ET", "FI", "EL",
+                           "HU", "IS", "IN", "LV", "LT", "NO", "PL", "RO", "SH", "SK", "SL", "SV", "TR", "VI"})
+    EXPECT_TRUE(tables.count(code)) << code;
+  for (const auto& [code, table] : tables) {
     h.data->SetLanguage(code);
-    EXPECT_EQ(h.i18n->GetCurrentStrite(), std::string("Sprites/I18n/") + code);
+    EXPECT_EQ(h.i18n->GetCurrentStrite(), "Sprites/I18n/" + code) << "every table has its flag";
   }
   const auto& en = tables.at("EN");
   for (const char* key : {"Level", "NEXT", "RANDOM", "SETTINGS"}) EXPECT_TRUE(en.count(key)) << key;
