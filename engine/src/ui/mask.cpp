@@ -1,6 +1,7 @@
 #include "engine/ui/mask.hpp"
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/reflect.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/core/reflect.hpp"
 
