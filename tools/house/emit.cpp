@@ -296,6 +296,7 @@ Json Emit(const Plan& plan, const NavGraph& nav) {
   Json props = e.Covers();
   Json storeys = e.plan.stairs.empty() && e.plan.elevators.empty() ? Json() : Storeys(e.b, e.stairIds, e.stationIds);
   Json bonuses = plan.bonuses.empty() ? Json() : Bonuses(e.b);
+  Json aids = plan.aids.empty() ? Json() : Aids(e.b);
   Json gen = e.Generator(genId);
   Json start = e.Start(startId);
   Json sun = e.Object("Sun");
@@ -319,6 +320,7 @@ Json Emit(const Plan& plan, const NavGraph& nav) {
   if (!storeys.is_null())
     for (auto& c : storeys) root["children"].push_back(c);
   if (!bonuses.is_null()) root["children"].push_back(bonuses);
+  if (!aids.is_null()) root["children"].push_back(aids);
   for (Json* j : {&gen, &start, &sun}) root["children"].push_back(*j);
   Json scene;
   scene["objects"] = Json::array({root});

@@ -141,6 +141,15 @@ struct BonusDef {
   int line = 0, column = 0;
 };
 
+/// A search aid standing free on a floor cell (the `aids` legend): 0 X-ray, 1 compass, 2 stick,
+/// 3 dog. Row and column count from 1 in its storey's plan.
+struct AidDef {
+  int kind = 0;
+  int row = 0, col = 0, storey = 0;
+  Facing facing = Facing::South;
+  int line = 0, column = 0;
+};
+
 /// A parsed floor plan. Row 0 is the top of the drawing (north, largest z).
 struct Plan {
   std::string file;
@@ -162,6 +171,7 @@ struct Plan {
   std::vector<ElevatorDef> elevators;
   int stairsLine = 0, elevatorsLine = 0;  ///< where their legends start (0: none)
   std::vector<BonusDef> bonuses;
+  std::vector<AidDef> aids;
   int rows() const { return static_cast<int>(grid.size()); }
   int cols() const { return grid.empty() ? 0 : static_cast<int>(grid[0].size()); }
   const SpotDef* FindSpot(char c) const;
@@ -232,6 +242,10 @@ void BonusLine(const std::vector<Word>& words, int line, Plan& plan, std::vector
 bool BonusCell(const Plan& plan, const BonusDef& d, int& row, int& col);
 void CheckBonuses(const Plan& plan, std::vector<Diagnostic>& errors);
 
+// --- search aids standing in the house (aids.cpp) ---
+void AidLine(const std::vector<Word>& words, int line, Plan& plan, std::vector<Diagnostic>& errors);
+void CheckAids(const Plan& plan, std::vector<Diagnostic>& errors);
+
 /// Shared by the emitters: ids of the scene objects and a few object builders.
 struct SceneBuilder {
   const Plan& plan;
@@ -258,6 +272,8 @@ Json Storeys(SceneBuilder& b, std::vector<long>& stairs, std::vector<long>& stat
 
 /// The pickups and pads of the `bonuses` legend, as template instances.
 Json Bonuses(SceneBuilder& b);
+/// The aids of the `aids` legend, as instances of the aid templates.
+Json Aids(SceneBuilder& b);
 
 /// Furniture drawn in the plan, with the proportions of its kind, as a child of the geometry.
 Json FurnitureShape(SceneBuilder& b, const FurnitureDef& f, int row, int col, int rows, int cols, int index);

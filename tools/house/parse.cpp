@@ -284,7 +284,7 @@ class Parser {
   void Run(const std::string& text) {
     std::istringstream in(text);
     std::string raw;
-    enum class Sec { Header, Plan, Spots, Furniture, Doors, Stairs, Elevators, Bonuses } sec = Sec::Header;
+    enum class Sec { Header, Plan, Spots, Furniture, Doors, Stairs, Elevators, Bonuses, Aids } sec = Sec::Header;
     int line = 0, sectionLine = 0;
     std::string sectionName;
     bool sawPlan = false;
@@ -306,6 +306,8 @@ class Parser {
         out = Sec::Elevators;
       else if (w == "bonuses")
         out = Sec::Bonuses;
+      else if (w == "aids")
+        out = Sec::Aids;
       else
         return false;
       return true;
@@ -378,6 +380,8 @@ class Parser {
           ElevatorLine(Words(tk), line, plan_, errors_);
         else if (sec == Sec::Bonuses)
           BonusLine(Words(tk), line, plan_, errors_);
+        else if (sec == Sec::Aids)
+          AidLine(Words(tk), line, plan_, errors_);
         else
           FurnitureLine(tk, line);
         continue;
