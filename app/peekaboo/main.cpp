@@ -47,6 +47,7 @@ struct Options {
   float autoplaySeconds = -1;  // the bot quits after this much play
   int autoplaySkips = 0;       // levels the bot leaves by the skip button
   int autoplayBonuses = 0;     // bonuses the bot buys (panels and pickups)
+  bool autoplayAids = false;   // the bot takes the free-standing aids
   engine::sdk::AdProfile adsProfile = engine::sdk::AdProfile::Normal;
 };
 
@@ -82,6 +83,8 @@ void PrintHelp() {
       "                        paid by a rewarded advert watched to the end\n"
       "  --autoplay-bonus K    headless: the bot buys K bonuses by rewarded adverts, on the bonus\n"
       "                        panels and from the pickups it walks onto\n"
+      "  --autoplay-aids       headless: the bot takes the houses' free-standing aids (the X-ray by a\n"
+      "                        tap, the stick and the dog by rewarded adverts) and follows the dog\n"
       "  --autoplay-seconds S  headless: the bot quits after S seconds of play (game time in a level)\n"
       "                        with --screenshot, the bot's last view is written, once the slate's\n"
       "                        stamp has landed or the win screen's gauge has filled\n"
@@ -158,6 +161,9 @@ bool Parse(int argc, char** argv, Options& o) {
         o.headless = true;
       } else if (a == "--autoplay-bonus") {
         o.autoplayBonuses = static_cast<int>(cli::WholeNumber(a, next("--autoplay-bonus"), 0, 1 << 20));
+        o.headless = true;
+      } else if (a == "--autoplay-aids") {
+        o.autoplayAids = true;
         o.headless = true;
       } else if (a == "--autoplay-seconds") {
         o.autoplaySeconds = cli::Number(a, next("--autoplay-seconds"), 0, 1e7);
@@ -276,6 +282,7 @@ int main(int argc, char** argv) {
     bo.settle = shot;
     bo.skips = o.autoplaySkips;
     bo.bonuses = o.autoplayBonuses;
+    bo.aids = o.autoplayAids;
     bool won = bot::Run(e, bo);
     if (shot) {  // the bot's last view
       auto* rs = engine::RenderSystem::Get();

@@ -3,7 +3,7 @@
 
 usage: autoplay_e2e.py PEEKABOO SCENARIO
   SCENARIO: three_levels | resume | repeatable | gives_up | menus | adverts | skip | no_fill | failing_displays |
-            bonuses
+            bonuses | aids
 """
 import json
 import re
@@ -278,12 +278,43 @@ def bonuses(binary):
         fail("the home panel's %s was launched before the level started" % kind, out)
 
 
+def aids(binary):
+    """The houses' free-standing aids, taken only by taps: the X-ray goes on with no advert, the stick
+    and the dog each after a rewarded advert watched to the end, and the dog leads the hunt; every
+    house is still won, with two seeds."""
+    for seed in ("7", "11"):
+        d = tempfile.mkdtemp(prefix="peekaboo-e2e-")
+        rc, bot, out = run(binary, d, "--autoplay", "3", "--autoplay-aids", "--seed", seed)
+        print("\n".join(l for l in bot if re.search(r"won|x-ray|Xvision|Stick|Dog|dog|stick|rewarded", l)))
+        if rc != 0:
+            fail("seed %s: the bot did not win three levels with the aids (exit %d)" % (seed, rc), out)
+
+        def index(pattern, start=0):
+            for i in range(start, len(bot)):
+                if re.search(pattern, bot[i]):
+                    return i
+            fail("seed %s: no line matching %r after line %d" % (seed, pattern, start), out)
+
+        xray = index(r"tap Xvision0$")
+        on = index(r"x-ray on", xray)
+        if any("rewarded advert on screen" in l for l in bot[xray:on]):
+            fail("seed %s: the X-ray showed an advert" % seed, out)
+        index(r"level 1 won on Map0", on)
+        stick = index(r"tap Stick\d \(a rewarded advert is ready\)")
+        index(r"holding the divining stick", index(r"advert watched", stick))
+        dog = index(r"tap Dog\d \(a rewarded advert is ready\)")
+        sits = index(r"the dog sits by", index(r"advert watched", dog))
+        index(r"following the dog to spot", sits)
+        for level, m in ((2, "Map1"), (3, "Map2")):
+            index(r"level %d won on %s" % (level, m))
+
+
 if __name__ == "__main__":
     if len(sys.argv) != 3:
         print(__doc__)
         sys.exit(2)
     scenarios = {"three_levels": three_levels, "resume": resume, "repeatable": repeatable, "gives_up": gives_up,
                  "menus": menus, "adverts": adverts, "skip": skip, "no_fill": no_fill,
-                 "failing_displays": failing_displays, "bonuses": bonuses}
+                 "failing_displays": failing_displays, "bonuses": bonuses, "aids": aids}
     scenarios[sys.argv[2]](sys.argv[1])
     print("ok")

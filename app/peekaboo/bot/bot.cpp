@@ -43,6 +43,7 @@
 #include "game/ui/menu_home.hpp"
 #include "game/ui/menu_win.hpp"
 #include "game/world/door.hpp"
+#include "peekaboo/bot/aids.hpp"
 #include "peekaboo/bot/bonuses.hpp"
 #include "peekaboo/bot/menu_tour.hpp"
 #include "peekaboo/watchdog.hpp"
@@ -83,7 +84,8 @@ class Bot {
                [this](const std::string& line) { Say(line); }, [this] { Progress(); }}),
         bonus_({[this](engine::ui::Button* b, const std::string& what) { return TapButton(b, what); },
                 [this](const std::string& line) { Say(line); }, [this] { Progress(); }},
-               o.bonuses) {}
+               o.bonuses),
+        aids_({[this](const std::string& line) { Say(line); }}) {}
 
   bool Run() {
     for (;;) {
@@ -244,9 +246,12 @@ class Bot {
     }
     game::Map* m = map();
     ObserveLaunches();
+    if (o_.aids) aids_.Observe();
     if (m != lastMap_.get()) {
       lastMap_ = m;
       bonus_.NewMap();
+      aids_.NewMap();
+      aidWalk_ = false;
       pickupWalk_ = false;
       reported_.clear();
       opened_.clear();
@@ -516,6 +521,7 @@ class Bot {
     auto* nav = m ? m->gameObject()->GetComponent<game::NavGraph>() : nullptr;
     if (!m || !c || !nav) return;
     if (PickupDetour(*nav, c)) return;
+    if (o_.aids && AidDetour(*nav, c)) return;
     if (!target_ || !target_->isHidden()) {
       target_.reset();
       path_.clear();
@@ -539,6 +545,12 @@ class Bot {
         ReleaseFinger();  // every kid found or leaving: the level ends by itself
         return;
       }
+      // A dog that guides is followed: its spot first.
+      if (game::Kid* dogs = o_.aids ? aids_.DogsKid(m) : nullptr)
+        if (dogs != target_.get() && Plan(*nav, dogs, start)) {
+          target_ = dogs;
+          Say("following the dog to spot " + std::to_string(dogs->kidSate->spotId));
+        }
       Plan(*nav, target_.get(), start);
       Say("hunting the kid at spot " + std::to_string(target_->kidSate->spotId) + " (" + std::to_string(path_.size()) +
           " waypoints)");
@@ -673,6 +685,92 @@ class Bot {
     return false;
   }
 
+  /// Walks up to the next untaken free-standing aid, faces it and taps it (a paid one once a rewarded
+  /// advert is ready); true while busy with one.
+  bool AidDetour(game::NavGraph& nav, game::Character* c) {
+    const double now = e_.clock().time;
+    if (!aidWalk_) {
+      if (target_ && target_->isHidden()) return false;  // never in the middle of a hunt
+      engine::GameObject* aid = aids_.Next(c->transform()->position());
+      if (!aid) return false;
+      // Stand a cell or a diagonal away: within reach, the aid in view.
+      const Vec3 at = aid->transform()->position();
+      const int start = nav.Nearest(c->transform()->position());
+      std::vector<int> best;
+      float bestLen = 1e9f;
+      for (size_t i = 0; i < nav.nodes.size(); ++i) {
+        const Vec3 n = nav.NodeWorld(static_cast<int>(i));
+        const float d = std::hypot(n.x - at.x, n.z - at.z);
+        if (d < nav.cell * 0.9f || d > nav.cell * 1.5f || std::abs(n.y - at.y) > 0.5f) continue;
+        std::vector<int> p = nav.Path(start, static_cast<int>(i));
+        if (p.empty() || PathLength(nav, p) >= bestLen) continue;
+        bestLen = PathLength(nav, p);
+        best = p;
+      }
+      aids_.Tried(aid);
+      if (best.empty()) return false;
+      Say("walking to the " + aid->name + " (" + std::to_string(best.size()) + " waypoints)");
+      path_ = best;
+      wp_ = 0;
+      bestRemaining_ = 1e9f;
+      target_.reset();
+      aid_ = aid;
+      aidWalk_ = true;
+      aidSince_ = -1;
+      aidTapped_ = false;
+    }
+    engine::GameObject* aid = aid_.get();
+    if (!aid || !aid->activeInHierarchy()) {
+      aidWalk_ = false;
+      path_.clear();
+      return false;
+    }
+    if (WalkPath(nav, c)) return true;
+    if (aidSince_ < 0) aidSince_ = now;
+    if (aidTapped_) {
+      // The X-ray starts half a second after its tap; a paid aid's advert is on its way.
+      if (now - aidSince_ < 1.5) return true;
+      aidWalk_ = false;
+      path_.clear();
+      return false;
+    }
+    const Vec3 p = c->transform()->position();
+    const Vec3 point = AidPlay::TapPoint(aid);
+    const float want = std::atan2(point.x - p.x, point.z - p.z) * 180.0f / 3.14159265f;
+    const float err = engine::math::DeltaAngle(c->transform()->eulerAngles().y, want);
+    if (std::abs(err) > 2.5f) {
+      Steer(err, 0);
+      return true;
+    }
+    if (fingerDown_) {
+      ReleaseFinger();
+      return true;
+    }
+    game::BXManager* hub = game::BXBehaviour::bxManager();
+    const bool advertReady = hub && hub->adsManager && hub->adsManager->IsRewardBasedVideo();
+    if (AidPlay::Paid(aid) && !advertReady) {
+      if (now - aidSince_ < AidPlay::kAdvertWait) return true;
+      Say("no rewarded advert for the " + aid->name + ": left where it is");
+      aidWalk_ = false;
+      path_.clear();
+      return false;
+    }
+    engine::Camera* cam = camera();
+    const Vec3 s = cam ? cam->WorldToScreenPoint(point) : Vec3(-1);
+    const Vec2 at(s.x, s.y);
+    if (s.z <= 0 || AidPlay::AidOf(FirstTapped(cam, at)) != aid || engine::ui::Ui::Of(e_).IsPointOverControl(at)) {
+      Say("the " + aid->name + " cannot be tapped from here");
+      aidWalk_ = false;
+      path_.clear();
+      return false;
+    }
+    Tap(at, AidPlay::Paid(aid) ? aid->name + " (a rewarded advert is ready)" : aid->name);
+    aidTapped_ = true;
+    aidSince_ = now;
+    Progress();
+    return true;
+  }
+
   /// A line for every aid the bonus system makes (at a level's start, from a panel or a pickup).
   void ObserveLaunches() {
     game::Player* p = player();
@@ -761,6 +859,10 @@ class Bot {
   MenuTour tour_;
   BonusPlay bonus_;
   bool pickupWalk_ = false;
+  AidPlay aids_;
+  bool aidWalk_ = false, aidTapped_ = false;
+  engine::Ref<engine::GameObject> aid_;
+  double aidSince_ = -1;
   engine::Ref<engine::GameObject> lastAid_;
   bool advertSeen_ = false;
   double advertGameTime_ = 0;

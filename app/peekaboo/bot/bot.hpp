@@ -25,6 +25,9 @@ struct Options {
   /// Bonuses to buy with rewarded adverts: on the home and in-game panels and from the pickups it
   /// walks onto; with none left it refuses the panels.
   int bonuses = 0;
+  /// Take the free-standing aids of each house (X-ray by a tap, stick and dog by rewarded adverts)
+  /// and let a dog lead the hunt.
+  bool aids = false;
   /// Once at home, open the settings panel and switch the music off and on again.
   bool visitSettings = true;
 };
