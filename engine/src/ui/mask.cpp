@@ -3,7 +3,6 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/reflect.hpp"
 #include "engine/ui/graphic.hpp"
-#include "engine/core/reflect.hpp"
 
 namespace engine::ui {
 
