@@ -21,9 +21,12 @@ done
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
-RATE=22050
-# Every clip the game loads: mono, 22050 Hz, 16-bit.
+RATE=44100
+# Every clip the game loads: mono, 44.1 kHz, 16-bit.
 OUT=(-R -D -r "$RATE" -c 1 -b 16 -e signed-integer)
+# Loudness every effect is matched to: the loudest 50 ms of a clip (RMS, dBFS) sits here, so a tick,
+# a bark and a voice sound equally loud; a clip whose peaks would pass -1 dBFS stays that much lower.
+LOUD=-14
 # Intermediate work stays in float so mixing never clips early.
 WORK=(-R -r "$RATE" -c 1 -b 32 -e floating-point)
 
@@ -34,9 +37,28 @@ tone() { # file seconds synth-args... -> float mono file
     s -r 44100 -n "${WORK[@]}" "$f" synth "$d" "$@"
 }
 silence() { s -r "$RATE" -n "${WORK[@]}" "$1" trim 0 "$2"; }
-finish() { # in out [effects...]: normalise and write the game format
+loudness() { # file -> its loudest 50 ms (RMS, dBFS) and its peak (dBFS)
+    sox "$1" -t f32 -c 1 - | python3 -c '
+import array, math, sys
+x = array.array("f", sys.stdin.buffer.read())
+win = 2205  # a 50 ms window at 44.1 kHz, slid sample by sample
+sq = [v * v for v in x]
+acc, best = 0.0, 0.0
+for i, v in enumerate(sq):
+    acc += v
+    if i >= win:
+        acc -= sq[i - win]
+    best = max(best, acc / win)
+peak = max((abs(v) for v in x), default=0.0)
+print("%.2f %.2f" % (10 * math.log10(max(best, 1e-12)), 20 * math.log10(max(peak, 1e-9))))'
+}
+matchgain() { # file target -> the gain that puts its loudest 50 ms at target, peaks kept under -1 dBFS
+    loudness "$1" | awk -v t="$2" '{g = t - $1; if ($2 + g > -1) g = -1 - $2; printf "%.2f", g}'
+}
+finish() { # in out [effects...]: shape, match the loudness and write the game format
     local in="$1" out="$2"; shift 2
-    s "$in" "${OUT[@]}" "$out" gain -n -12 "$@" gain -n -1
+    s "$in" "${WORK[@]}" "$tmp/shaped.wav" gain -n -12 "$@"
+    s "$tmp/shaped.wav" "${OUT[@]}" "$out" gain "$(matchgain "$tmp/shaped.wav" "$LOUD")"
 }
 
 # --- Win: rising major arpeggio into a held chord ------------------------
@@ -50,11 +72,12 @@ tone "$tmp/wc.wav" 0.7 pluck %15 pluck %10 pluck %7 pluck %19 remix - vol 0.6 fa
 s "${parts[@]}" "$tmp/wc.wav" "$tmp/win.wav"
 finish "$tmp/win.wav" "$fx/Win.wav" pad 0 0.3 reverb 30 50 40 trim 0 1.2 fade 0 1.2 0.15
 
-# --- Tiktok: four ticks, alternating tick/tock, one second ---------------
-tone "$tmp/tick.wav" 0.25 sine 2400 sine 3600 remix - fade 0 0.03 0.025 pad 0 0.22
-tone "$tmp/tock.wav" 0.25 sine 1700 sine 2600 remix - fade 0 0.03 0.025 pad 0 0.22
-s "$tmp/tick.wav" "$tmp/tock.wav" "$tmp/tick.wav" "$tmp/tock.wav" "$tmp/tt.wav"
-finish "$tmp/tt.wav" "$fx/Tiktok.wav" highpass 600 reverb 10 50 10
+# --- Tiktok: the covered-eyes countdown, one tick per number (3, 2, 1) ----
+# Three seconds, as long as the kids run (Character::TIME_TO_HIDE): tick, tock, tick, a second apart.
+tone "$tmp/tick.wav" 1 sine 2400 sine 3600 remix - fade 0 0.03 0.025 pad 0 0.97
+tone "$tmp/tock.wav" 1 sine 1700 sine 2600 remix - fade 0 0.03 0.025 pad 0 0.97
+s "$tmp/tick.wav" "$tmp/tock.wav" "$tmp/tick.wav" "$tmp/tt.wav"
+finish "$tmp/tt.wav" "$fx/Tiktok.wav" highpass 600 reverb 10 50 10 trim 0 3
 
 # --- Footstep: soft low thud ---------------------------------------------
 tone "$tmp/fs1.wav" 0.16 brownnoise fade 0 0.16 0.14 lowpass 500
@@ -172,7 +195,8 @@ s -m "$tmp/lead.wav" "$tmp/bell2.wav" "$tmp/bass.wav" "$tmp/pad.wav" "$tmp/hats.
 # Render two passes through the reverb and keep the second, so the tail of
 # the last bar rings into the first and the loop point is seamless.
 s "$tmp/mix.wav" "$tmp/mix.wav" "$tmp/mix2.wav" reverb 40 50 60 trim 24
-s "$tmp/mix2.wav" -R -r "$RATE" -c 1 -C 1 "$tmp/Music.ogg" gain -n -3
+# The music sits under the effects: matched the same way, 6 dB lower.
+s "$tmp/mix2.wav" -R -r "$RATE" -c 1 -C 1 "$tmp/Music.ogg" gain "$(matchgain "$tmp/mix2.wav" $((LOUD - 6)))"
 
 # libvorbis-via-sox picks the ogg stream serial from the clock; pin it and
 # re-sign every page so the file is the same on each run.
