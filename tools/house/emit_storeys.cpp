@@ -11,9 +11,11 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr int kLayerInteractIgnored = 9;
-const float kTread[3] = {0.62f, 0.45f, 0.3f};
-const float kRail[3] = {0.35f, 0.25f, 0.18f};
+const float kTread[3] = {0.72f, 0.55f, 0.38f};
+const float kRail[3] = {0.62f, 0.46f, 0.32f};
 const float kSteel[3] = {0.72f, 0.74f, 0.78f};
+const float kBrushed[3] = {0.86f, 0.87f, 0.9f};
+const float kSeam[3] = {0.2f, 0.2f, 0.22f};
 const float kCabin[3] = {0.82f, 0.78f, 0.7f};
 const float kLamp[3] = {1.0f, 0.97f, 0.85f};
 const float kCallColour[4] = {0.35f, 0.95f, 0.45f, 0.95f};
@@ -105,8 +107,8 @@ Json Staircase(SceneBuilder& b, const StairsDef& s, int index, long& id) {
     // top tread seen from the landing. Triggers, so the guided climb passes through them.
     if (i == 0 || i == n - 1) {
       const float z = i == 0 ? c * 0.5f + 0.2f : -(c * 0.5f + 0.2f);
-      AddComponent(st, Trigger(0, 0.6f, z, c * 0.9f, 1.2f, 0.4f));
-      st["children"] = Json::array({Panel(b, "Hint", 0, 1.3f, z, 0.18f, kHintColour)});
+      AddComponent(st, Trigger(0, 0.9f, z, c * 0.9f, 1.8f, 0.4f));
+      st["children"] = Json::array({Panel(b, "Hint", 0, 1.0f, z, 0.1f, kHintColour)});
     }
     steps.push_back(Ref(st["id"]));
     Add(o, st);
@@ -139,9 +141,17 @@ Json Staircase(SceneBuilder& b, const StairsDef& s, int index, long& id) {
       float fx, fz;
       Dir(f, fx, fz);
       const float sx = fz != 0 ? c : 0.06f, sz = fz != 0 ? 0.06f : c;
-      Add(o, b.Solid("Rail", wx + fx * (c / 2 - 0.03f), y1 + 0.5f, wz + fz * (c / 2 - 0.03f), sx, 1.0f, sz, kRail));
+      Add(o, b.Solid("Rail", wx + fx * (c / 2 - 0.03f), y1 + 0.45f, wz + fz * (c / 2 - 0.03f), sx, 0.9f, sz, kRail));
     }
   }
+  // A lamp over the stairwell: under the slab the sun does not reach the treads.
+  Json lamp = b.Object("StairLight");
+  lamp["position"] = Vec(bx + ux * length / 2, y1 + 2.0f, bz + uz * length / 2);
+  lamp["components"] = Json::array({Json{
+      {"type", "Light"},
+      {"fields",
+       {{"type", "Point"}, {"color", Json::array({1.0, 0.96, 0.88, 1.0})}, {"intensity", 0.9}, {"range", 6.0}}}}});
+  Add(o, lamp);
   o["components"] = Json::array({Json{{"type", "Stairs"}, {"fields", {{"_steps", steps}}}}});
   return o;
 }
@@ -174,7 +184,9 @@ Json Station(SceneBuilder& b, const ElevatorDef& e, int row, bool lower, long se
   for (int side = 0; side < 2; ++side)
     for (int layer = 0; layer < 2; ++layer) {
       Json leaf = b.Part(std::string(side ? "Right" : "Left") + (layer ? "Outer" : "Inner"), side ? 1.0f : -1.0f, h / 2,
-                         layer ? 0.035f : -0.035f, 2.0f, h, 0.03f, kSteel);
+                         layer ? 0.035f : -0.035f, 2.0f, h, 0.03f, layer ? kSteel : kBrushed);
+      // Where the two halves meet, a dark edge on each.
+      Add(leaf, b.Part("Edge", side ? -0.498f : 0.498f, 0, 0, 0.004f, 1, 1.2f, kSeam));
       AddComponent(leaf, Json{{"type", "BoxCollider"}, {"fields", {{"size", Vec(1, 1, 1)}}}});
       AddComponent(leaf, KinematicBody());
       (side ? right : left)[layer] = leaf["id"];
@@ -220,7 +232,16 @@ Json Cabin(SceneBuilder& b, const ElevatorDef& e, int row, long id) {
   Add(o, b.Solid("SideA", -w / 2, H / 2, 0, 0.04f, H, w, kCabin));
   Add(o, b.Solid("SideB", w / 2, H / 2, 0, 0.04f, H, w, kCabin));
   Add(o, b.Solid("Roof", 0, H, 0, w, 0.04f, w, kSteel));
-  Add(o, b.Part("Lamp", 0, H - 0.03f, 0, w * 0.4f, 0.02f, w * 0.4f, kLamp));
+  Json lamp = b.Part("Lamp", 0, H - 0.03f, 0, w * 0.4f, 0.02f, w * 0.4f, kLamp);
+  lamp["components"][0]["fields"]["material"]["emission"] = Json::array({0.9, 0.85, 0.7});
+  Add(o, lamp);
+  Json light = b.Object("CabinLight");
+  light["position"] = Vec(0, H - 0.25f, -w * 0.2f);
+  light["components"] = Json::array({Json{
+      {"type", "Light"},
+      {"fields",
+       {{"type", "Point"}, {"color", Json::array({1.0, 0.95, 0.85, 1.0})}, {"intensity", 0.8}, {"range", 2.0}}}}});
+  Add(o, light);
   Add(o, b.Part("Rail", 0, 0.95f, -w / 2 + 0.05f, w * 0.8f, 0.04f, 0.04f, kSteel));
   Json buttons = b.Part("Buttons", w / 2 - 0.03f, 1.2f, w / 4, 0.02f, 0.3f, 0.12f, kRail);
   buttons["layer"] = kLayerInteractIgnored;

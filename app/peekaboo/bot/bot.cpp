@@ -46,6 +46,7 @@
 #include "peekaboo/bot/aids.hpp"
 #include "peekaboo/bot/bonuses.hpp"
 #include "peekaboo/bot/menu_tour.hpp"
+#include "peekaboo/bot/storeys.hpp"
 #include "peekaboo/watchdog.hpp"
 
 namespace bot {
@@ -85,6 +86,11 @@ class Bot {
         bonus_({[this](engine::ui::Button* b, const std::string& what) { return TapButton(b, what); },
                 [this](const std::string& line) { Say(line); }, [this] { Progress(); }},
                o.bonuses),
+        storeys_({[this](Vec2 at, const std::string& what) { Tap(at, what); },
+                  [this](float err, float ratio) { Steer(err, ratio); }, [this] { ReleaseFinger(); },
+                  [this] { return fingerDown_; }, [this] { return camera(); },
+                  [this](Vec2 at) { return FirstTapped(camera(), at); }, [this](const std::string& line) { Say(line); },
+                  [this] { Progress(); }, [this] { return static_cast<double>(e_.clock().time); }}),
         aids_({[this](const std::string& line) { Say(line); }}) {}
 
   bool Run() {
@@ -257,6 +263,7 @@ class Bot {
       opened_.clear();
       target_.reset();
       path_.clear();
+      storeys_.Reset();
       if (m) {
         int found = 0;
         for (auto& k : m->kidSates)
@@ -499,9 +506,10 @@ class Bot {
         const float d = std::hypot(n.x - k.x, n.z - k.z);
         const bool far = lying && pass == 0 && !covered;
         if (far ? (d < nav.cell * 1.3f || d > nav.cell * 1.5f) : d > nav.cell * 1.05f) continue;
+        if (std::abs(n.y - k.y) > 1.0f) continue;  // the kid's own floor
         if (badGoals_.count(static_cast<int>(i))) continue;
         if (covered && std::hypot(n.x - front.x, n.z - front.z) > nav.cell * 0.3f) continue;
-        std::vector<int> p = nav.Path(start, static_cast<int>(i));
+        std::vector<int> p = nav.Path(start, static_cast<int>(i), Storeys::Usable);
         if (p.empty()) continue;
         const float len = PathLength(nav, p);
         if (len < bestLen) {
@@ -635,6 +643,17 @@ class Bot {
     const float yaw = c->transform()->eulerAngles().y;
     if (wp_ < path_.size() && OpenDoorAhead(nav, p, yaw)) return true;
     if (wp_ < path_.size()) {
+      const Storeys::Result step = storeys_.Act(nav, path_, wp_, p, yaw);
+      if (step == Storeys::Result::Replan) {
+        if (!target_) {
+          path_.clear();  // a detour: given up
+        } else if (!Plan(nav, target_.get(), nav.Nearest(p))) {
+          huntFailure_ = "no way to the kid at spot " + std::to_string(target_->kidSate->spotId) + " from this floor";
+        }
+      }
+      if (step != Storeys::Result::None) return true;
+    }
+    if (wp_ < path_.size()) {
       const Vec3 goal = nav.NodeWorld(path_[wp_]);
       const float d = std::hypot(goal.x - p.x, goal.z - p.z);
       const bool last = wp_ + 1 == path_.size();
@@ -668,7 +687,7 @@ class Bot {
       if (target_ && target_->isHidden()) return false;  // never in the middle of a hunt
       Vec3 goal;
       if (!bonus_.PickupGoal(goal)) return false;
-      path_ = nav.Path(nav.Nearest(c->transform()->position()), nav.Nearest(goal));
+      path_ = nav.Path(nav.Nearest(c->transform()->position()), nav.Nearest(goal), Storeys::Usable);
       wp_ = 0;
       bestRemaining_ = 1e9f;
       target_.reset();
@@ -702,7 +721,7 @@ class Bot {
         const Vec3 n = nav.NodeWorld(static_cast<int>(i));
         const float d = std::hypot(n.x - at.x, n.z - at.z);
         if (d < nav.cell * 0.9f || d > nav.cell * 1.5f || std::abs(n.y - at.y) > 0.5f) continue;
-        std::vector<int> p = nav.Path(start, static_cast<int>(i));
+        std::vector<int> p = nav.Path(start, static_cast<int>(i), Storeys::Usable);
         if (p.empty() || PathLength(nav, p) >= bestLen) continue;
         bestLen = PathLength(nav, p);
         best = p;
@@ -858,6 +877,7 @@ class Bot {
   std::set<const game::IInteractable*> opened_;  // cupboards and props tapped on this map
   MenuTour tour_;
   BonusPlay bonus_;
+  Storeys storeys_;
   bool pickupWalk_ = false;
   AidPlay aids_;
   bool aidWalk_ = false, aidTapped_ = false;
