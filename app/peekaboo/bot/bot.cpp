@@ -812,12 +812,14 @@ class Bot {
 
   /// A closed door on the next steps of the walk: stop before it, face it and tap it open.
   bool OpenDoorAhead(game::NavGraph& nav, const Vec3& p, float yaw) {
-    for (size_t i = wp_; i < path_.size() && i < wp_ + 2; ++i) {
+    // From the doorway just passed too: a door that swung shut on the seeker there is in its way.
+    for (size_t i = wp_ > 0 ? wp_ - 1 : 0; i < path_.size() && i < wp_ + 2; ++i) {
       engine::GameObject* go = nav.DoorAt(path_[i]);
       auto* door = go ? go->GetComponent<game::Door>() : nullptr;
       if (!door || !door->isEnabled || door->isOpen()) continue;
       const Vec3 at = nav.NodeWorld(path_[i]);
       const float d = std::hypot(at.x - p.x, at.z - p.z);
+      if (i + 1 == wp_ && d > nav.cell * 0.6f) continue;
       if (d > nav.cell * 1.3f) return false;  // not there yet: walk on
       const float want = std::atan2(at.x - p.x, at.z - p.z) * 180.0f / 3.14159265f;
       const float err = engine::math::DeltaAngle(yaw, want);
