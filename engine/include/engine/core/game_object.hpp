@@ -10,6 +10,10 @@ namespace engine {
 
 class Scene;
 class Engine;
+namespace detail {
+template <class T>
+T* ComponentAs(Component* c);
+}
 
 /// A scene object: name, tag, layer, active flag, a transform (always the first component), other
 /// components and children. Owned by its parent, or by its scene when it is a root, or by the
@@ -93,7 +97,7 @@ template <class T>
 T* GameObject::GetComponent() const {
   for (auto& c : components_)
     if (!c->destroyed())
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = detail::ComponentAs<T>(c.get())) return t;
   return nullptr;
 }
 
@@ -102,7 +106,7 @@ std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
   for (auto& c : components_)
     if (!c->destroyed())
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
   return out;
 }
 

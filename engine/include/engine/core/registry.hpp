@@ -69,7 +69,20 @@ struct ComponentType {
   std::vector<FieldInfo> fields;
   /// Whether the type overrides FixedUpdate, Update or LateUpdate: only those join the frame's walk.
   bool perFrame = true;
+  /// Dense number of the type (its place in the registry), for the is-a table below.
+  int index = -1;
   const FieldInfo* FindField(const std::string& n) const;
+  /// Whether a component of this type is also a `base` (its own type or one it derives from):
+  /// worked out once per pair from a live component `c` of this type, then a table read.
+  bool IsA(const ComponentType* base, const Component* c, bool (*test)(const Component*)) const {
+    const auto i = static_cast<size_t>(base->index);
+    if (i >= isA_.size()) isA_.resize(i + 1, -1);
+    if (isA_[i] < 0) isA_[i] = test(c) ? 1 : 0;
+    return isA_[i] == 1;
+  }
+
+ private:
+  mutable std::vector<signed char> isA_;
 };
 
 /// True unless every one of T's FixedUpdate, Update and LateUpdate is Component's own (an inherited
@@ -195,6 +208,7 @@ ComponentType* ComponentRegistry::Ensure() {
   type->type = typeid(T);
   type->name = typeid(T).name();
   type->perFrame = OverridesPerFrameInternal<T>();
+  type->index = static_cast<int>(t.byType.size());
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
     type->create = [] { return std::unique_ptr<Component>(new T()); };
   if constexpr (requires(TypeBuilder<T> & b) { T::Reflect(b); }) {
@@ -223,5 +237,26 @@ template <class T>
 const ComponentType* ComponentRegistry::Find() {
   return Ensure<T>();
 }
+
+namespace detail {
+/// `c` as a T, by comparing registered types instead of a dynamic_cast per call. Types outside the
+/// component tree (interfaces) and components added without a type keep the dynamic_cast.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_same_v<T, Component>) {
+    return c;
+  } else if constexpr (!std::is_base_of_v<Component, T>) {
+    return dynamic_cast<T*>(c);
+  } else {
+    static const ComponentType* const wanted = ComponentRegistry::Find<T>();
+    const ComponentType* type = c->type();
+    if (type == wanted) return static_cast<T*>(c);
+    if (!type) return dynamic_cast<T*>(c);
+    return type->IsA(wanted, c, [](const Component* x) { return dynamic_cast<const T*>(x) != nullptr; })
+               ? static_cast<T*>(c)
+               : nullptr;
+  }
+}
+}  // namespace detail
 
 }  // namespace engine
