@@ -45,6 +45,10 @@ void MenuGame::Start() {
   if (bSkip)
     bSkip->onClick.Add(
         [this] {
+          // Like back: not while the controls are locked (an elevator ride holds the seeker under its
+          // cabin, and a win would unload the map with it).
+          Player* p = player();
+          if (!p || !p->IsControllable) return;
           engine::Ref<MenuGame> self(this);
           screens::ShowRewarded([self](bool done) {
             if (!done) return;

@@ -123,6 +123,22 @@ TEST(MenuGame, SkipWinsOnlyWithAFullyWatchedRewardedAdvert) {
     EXPECT_EQ(w.win()->timer, 0.0f) << "a skipped level has no time bonus";
     EXPECT_EQ(w.data()->GetTimerMap(0), -1000.0f) << "nor a best time";
   }
+  // While the controls are locked (a guided move, an elevator ride) skip does nothing, like back.
+  {
+    World w(WorldOptions().Ads());
+    w.PlayAndWaitControl();
+    w.RunFor(game::MenuGame::kSkipDelay);
+    game::MenuGame* hud = w.hud();
+    w.testAds.rewardedReady = true;
+    w.Step();
+    w.player()->IsControllable = false;
+    w.TapButton(hud->bSkip.get());
+    EXPECT_EQ(w.testAds.rewardedShown, 0);
+    EXPECT_EQ(w.state(), Game::States::Playing);
+    w.player()->IsControllable = true;
+    w.TapButton(hud->bSkip.get());
+    EXPECT_EQ(w.testAds.rewardedShown, 1);
+  }
 }
 
 }  // namespace
