@@ -115,16 +115,10 @@ void CheckAids(const Plan& plan, std::vector<Diagnostic>& errors) {
           std::string("an aid stands on open floor, not on '") + cell.ch + "' (line " + std::to_string(cell.line) +
               ", column " + std::to_string(cell.column) + ")");
     // Its tap volume would take the taps meant for a kid hiding beside it.
-    for (int dr = -1; dr <= 1; ++dr)
-      for (int dc = -1; dc <= 1; ++dc) {
-        const int rr = r + dr, cc = c + dc;
-        if (rr < 0 || cc < 0 || rr >= plan.rows() || cc >= plan.cols()) continue;
-        const Cell& n = plan.grid[rr][cc];
-        if (n.kind == CellKind::Spot)
-          Err(errors, plan, d.line, d.column,
-              std::string("an aid beside hiding spot '") + n.ch + "' (line " + std::to_string(n.line) +
-                  ") would take the taps meant for its kid");
-      }
+    if (const Cell* n = SpotBeside(plan, r, c))
+      Err(errors, plan, d.line, d.column,
+          std::string("an aid beside hiding spot '") + n->ch + "' (line " + std::to_string(n->line) +
+              ") would take the taps meant for its kid");
     for (auto& t : taken)
       if (t.first == r && t.second == c) Err(errors, plan, d.line, d.column, "an aid on a cell already taken");
     taken.emplace_back(r, c);

@@ -113,16 +113,10 @@ void CheckBonuses(const Plan& plan, std::vector<Diagnostic>& errors) {
               ", column " + std::to_string(cell.column) + ")");
     // Standing in a pickup shows the get-bonus button over the bottom of the view, where a kid
     // hiding beside it would be tapped.
-    for (int dr = -1; d.what == BonusDef::What::Pickup && dr <= 1; ++dr)
-      for (int dc = -1; dc <= 1; ++dc) {
-        const int rr = r + dr, cc = c + dc;
-        if (rr < 0 || cc < 0 || rr >= plan.rows() || cc >= plan.cols()) continue;
-        const Cell& n = plan.grid[rr][cc];
-        if (n.kind == CellKind::Spot)
-          Err(errors, plan, d.line, d.column,
-              std::string("a pickup beside hiding spot '") + n.ch + "' (line " + std::to_string(n.line) +
-                  "): its button would cover the kid");
-      }
+    if (const Cell* n = d.what == BonusDef::What::Pickup ? SpotBeside(plan, r, c) : nullptr)
+      Err(errors, plan, d.line, d.column,
+          std::string("a pickup beside hiding spot '") + n->ch + "' (line " + std::to_string(n->line) +
+              "): its button would cover the kid");
     for (auto& t : taken)
       if (t.first == r && t.second == c) Err(errors, plan, d.line, d.column, "two bonuses on one cell");
     taken.emplace_back(r, c);

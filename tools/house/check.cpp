@@ -73,6 +73,16 @@ void CellCentre(const Plan& plan, int row, int col, float& x, float& z) {
   z = static_cast<float>(rows - 1 - (row - s.firstRow)) * plan.cell;
 }
 
+const Cell* SpotBeside(const Plan& plan, int row, int col) {
+  for (int dr = -1; dr <= 1; ++dr)
+    for (int dc = -1; dc <= 1; ++dc) {
+      const int r = row + dr, c = col + dc;
+      if ((dr == 0 && dc == 0) || r < 0 || c < 0 || r >= plan.rows() || c >= plan.cols()) continue;
+      if (plan.grid[r][c].kind == CellKind::Spot) return &plan.grid[r][c];
+    }
+  return nullptr;
+}
+
 NavGraph BuildNav(const Plan& plan) {
   NavGraph nav;
   std::vector<std::vector<int>> id(plan.rows(), std::vector<int>(plan.cols(), -1));

@@ -4,22 +4,18 @@
 #include <cmath>
 #include <sstream>
 
+#include "emit_json.hpp"
 #include "house.hpp"
 
 namespace house {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+using namespace emit;
+
 constexpr float kFloorThickness = 0.2f;
 // Collision layer indices of the engine's named layers.
 constexpr int kLayerDefault = 0;
-constexpr int kLayerInteractIgnored = 9;
-
-Json Vec(float x, float y, float z) {
-  auto r = [](float v) { return std::round(v * 10000.0f) / 10000.0f; };
-  return Json::array({r(x), r(y), r(z)});
-}
 
 Json Colour(const float c[3]) {
   return Json::array({c[0], c[1], c[2], 1.0});

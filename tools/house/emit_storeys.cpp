@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "emit_json.hpp"
 #include "house.hpp"
 
 namespace house {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr int kLayerInteractIgnored = 9;
+using namespace emit;
+
 const float kTread[3] = {0.72f, 0.55f, 0.38f};
 const float kRail[3] = {0.62f, 0.46f, 0.32f};
 const float kSteel[3] = {0.72f, 0.74f, 0.78f};
@@ -21,25 +22,6 @@ const float kLamp[3] = {1.0f, 0.97f, 0.85f};
 const float kCallColour[4] = {0.35f, 0.95f, 0.45f, 0.95f};
 const float kHintColour[4] = {1.0f, 0.92f, 0.35f, 0.9f};
 
-Json Vec(float x, float y, float z) {
-  auto r = [](float v) { return std::round(v * 10000.0f) / 10000.0f; };
-  return Json::array({r(x), r(y), r(z)});
-}
-
-Json Ref(long id) {
-  return Json{{"ref", id}};
-}
-
-void Add(Json& o, const Json& child) {
-  if (!o.contains("children")) o["children"] = Json::array();
-  o["children"].push_back(child);
-}
-
-void AddComponent(Json& o, const Json& c) {
-  if (!o.contains("components")) o["components"] = Json::array();
-  o["components"].push_back(c);
-}
-
 Json Trigger(float cx, float cy, float cz, float sx, float sy, float sz) {
   return Json{{"type", "BoxCollider"},
               {"fields", {{"center", Vec(cx, cy, cz)}, {"size", Vec(sx, sy, sz)}, {"isTrigger", true}}}};
@@ -47,11 +29,6 @@ Json Trigger(float cx, float cy, float cz, float sx, float sy, float sz) {
 
 Json KinematicBody() {
   return Json{{"type", "Rigidbody"}, {"fields", {{"mass", 1}, {"useGravity", false}, {"isKinematic", true}}}};
-}
-
-void Dir(Facing f, float& dx, float& dz) {
-  dx = f == Facing::East ? 1.0f : f == Facing::West ? -1.0f : 0.0f;
-  dz = f == Facing::North ? 1.0f : f == Facing::South ? -1.0f : 0.0f;
 }
 
 // A small round panel in the world, turned to the camera; `canvasId` gets the Canvas component's id.
@@ -90,7 +67,7 @@ Json Staircase(SceneBuilder& b, const StairsDef& s, int index, long& id) {
   float bx, bz, tx, tz, ux, uz;
   CellCentre(plan, s.bottomRow, s.bottomCol, bx, bz);
   CellCentre(plan, s.topRow, s.topCol, tx, tz);
-  Dir(s.climb, ux, uz);
+  StepOf(s.climb, ux, uz);
   const float y0 = FloorAt(plan, s.bottomRow), y1 = FloorAt(plan, s.topRow);
   const float length = std::abs(tx - bx) + std::abs(tz - bz);  // foot to landing, along the climb
   const float yaw = YawOf(s.climb);
@@ -139,7 +116,7 @@ Json Staircase(SceneBuilder& b, const StairsDef& s, int index, long& id) {
       const CellKind k2 = plan.grid[nr][nc].kind;
       if (k2 == CellKind::Wall || k2 == CellKind::Well || k2 == CellKind::Outside) continue;
       float fx, fz;
-      Dir(f, fx, fz);
+      StepOf(f, fx, fz);
       const float sx = fz != 0 ? c : 0.06f, sz = fz != 0 ? 0.06f : c;
       Add(o, b.Solid("Rail", wx + fx * (c / 2 - 0.03f), y1 + 0.45f, wz + fz * (c / 2 - 0.03f), sx, 0.9f, sz, kRail));
     }
@@ -164,7 +141,7 @@ Json Station(SceneBuilder& b, const ElevatorDef& e, int row, bool lower, long se
   const float c = plan.cell;
   float x, z, fx, fz;
   CellCentre(plan, row, e.col, x, z);
-  Dir(e.front, fx, fz);
+  StepOf(e.front, fx, fz);
   const float y = FloorAt(plan, row), yaw = YawOf(e.front);
   const float a = yaw * kPi / 180.0f;
   const float rx = std::cos(a), rz = -std::sin(a);  // the station's right, seen from inside

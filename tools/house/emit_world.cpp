@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "emit_json.hpp"
 #include "house.hpp"
 
 namespace house {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr int kLayerInteractIgnored = 9;
+using namespace emit;
+
 constexpr const char* kHintSprite = "Sprites/UI/circle";
 
 const float kWood[3] = {0.55f, 0.38f, 0.24f};
@@ -22,11 +23,6 @@ const float kGreen[3] = {0.25f, 0.55f, 0.25f};
 const float kClay[3] = {0.7f, 0.4f, 0.28f};
 const float kWater[3] = {0.6f, 0.8f, 0.92f};
 const float kHint[4] = {1.0f, 0.92f, 0.35f, 0.9f};
-
-Json Vec(float x, float y, float z) {
-  auto r = [](float v) { return std::round(v * 10000.0f) / 10000.0f; };
-  return Json::array({r(x), r(y), r(z)});
-}
 
 float Wrap360(float a) {
   a = std::fmod(a, 360.0f);
@@ -45,20 +41,6 @@ Json BoxCollider(float cx, float cy, float cz, float sx, float sy, float sz) {
 
 Json Body(bool kinematic, bool gravity) {
   return Json{{"type", "Rigidbody"}, {"fields", {{"mass", 1}, {"useGravity", gravity}, {"isKinematic", kinematic}}}};
-}
-
-Json Ref(long id) {
-  return Json{{"ref", id}};
-}
-
-void Add(Json& o, const Json& child) {
-  if (!o.contains("children")) o["children"] = Json::array();
-  o["children"].push_back(child);
-}
-
-void AddComponent(Json& o, const Json& c) {
-  if (!o.contains("components")) o["components"] = Json::array();
-  o["components"].push_back(c);
 }
 
 // A small panel in the world that turns to the camera: the tap hint.
@@ -82,11 +64,6 @@ Json Hint(SceneBuilder& b, const std::string& name, float x, float y, float z, f
                             {"raycastTarget", false}}}});
   Add(h, icon);
   return h;
-}
-
-void StepOf(Facing f, float& dx, float& dz) {
-  dx = f == Facing::East ? 1.0f : f == Facing::West ? -1.0f : 0.0f;
-  dz = f == Facing::North ? 1.0f : f == Facing::South ? -1.0f : 0.0f;
 }
 
 // A door's leaf along the door node's +x, `length` long, `height` tall; its collider is the door's own.

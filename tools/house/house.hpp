@@ -288,5 +288,8 @@ void FrontOf(Facing f, int& dr, int& dc);
 const char* FacingName(Facing f);
 float YawOf(Facing f);  ///< degrees about +y
 void CellCentre(const Plan& plan, int row, int col, float& x, float& z);
+/// A hiding spot among the eight cells round (row, col), or null: things lying there would take or
+/// cover the taps meant for its kid.
+const Cell* SpotBeside(const Plan& plan, int row, int col);
 
 }  // namespace house
