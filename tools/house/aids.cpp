@@ -11,26 +11,6 @@ namespace house {
 
 namespace {
 
-void Err(std::vector<Diagnostic>& errors, const Plan& plan, int line, int column, const std::string& m) {
-  errors.push_back({plan.file, line, column, m});
-}
-
-bool ReadCount(const Word& w, int line, int lo, int hi, int& out, const Plan& plan, std::vector<Diagnostic>& errors) {
-  char* end = nullptr;
-  const long v = std::strtol(w.text.c_str(), &end, 10);
-  if (w.text.empty() || *end != '\0') {
-    Err(errors, plan, line, w.column, "expected a whole number, got '" + w.text + "'");
-    return false;
-  }
-  if (v < lo || v > hi) {
-    Err(errors, plan, line, w.column,
-        "value " + w.text + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
-    return false;
-  }
-  out = static_cast<int>(v);
-  return true;
-}
-
 struct AidKind {
   const char* word;
   const char* templatePath;
@@ -79,12 +59,12 @@ void AidLine(const std::vector<Word>& w, int line, Plan& plan, std::vector<Diagn
   if (w.size() < 4 || w[1].text != "at")
     return Err(errors, plan, line, w.size() > 1 ? w[1].column : w[0].column,
                "say where it stands: 'at ROW COLUMN' (counted from 1 in the storey's plan)");
-  if (!ReadCount(w[2], line, 1, 1000, d.row, plan, errors)) return;
-  if (!ReadCount(w[3], line, 1, 1000, d.col, plan, errors)) return;
+  if (!ReadWhole(w[2], line, 1, 1000, d.row, plan, errors)) return;
+  if (!ReadWhole(w[3], line, 1, 1000, d.col, plan, errors)) return;
   for (size_t i = 4; i < w.size(); i += 2) {
     if (i + 1 >= w.size()) return Err(errors, plan, line, w[i].column, "'" + w[i].text + "' needs a value");
     if (w[i].text == "storey") {
-      if (!ReadCount(w[i + 1], line, 0, 100, d.storey, plan, errors)) return;
+      if (!ReadWhole(w[i + 1], line, 0, 100, d.storey, plan, errors)) return;
     } else if (w[i].text == "facing") {
       if (!ParseFacing(w[i + 1].text, d.facing))
         return Err(errors, plan, line, w[i + 1].column, "facing is N, E, S or W, not '" + w[i + 1].text + "'");

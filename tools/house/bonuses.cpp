@@ -10,26 +10,6 @@ namespace house {
 
 namespace {
 
-void Err(std::vector<Diagnostic>& errors, const Plan& plan, int line, int column, const std::string& m) {
-  errors.push_back({plan.file, line, column, m});
-}
-
-bool ReadWhole(const Word& w, int line, int lo, int hi, int& out, const Plan& plan, std::vector<Diagnostic>& errors) {
-  char* end = nullptr;
-  const long v = std::strtol(w.text.c_str(), &end, 10);
-  if (w.text.empty() || *end != '\0') {
-    Err(errors, plan, line, w.column, "expected a whole number, got '" + w.text + "'");
-    return false;
-  }
-  if (v < lo || v > hi) {
-    Err(errors, plan, line, w.column,
-        "value " + w.text + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
-    return false;
-  }
-  out = static_cast<int>(v);
-  return true;
-}
-
 // The kinds of BonusManager.Bonus a pickup may offer.
 int KindOf(const std::string& s) {
   if (s == "Compass" || s == "compass") return 1;

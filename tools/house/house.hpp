@@ -288,6 +288,11 @@ void FrontOf(Facing f, int& dr, int& dc);
 const char* FacingName(Facing f);
 float YawOf(Facing f);  ///< degrees about +y
 void CellCentre(const Plan& plan, int row, int col, float& x, float& z);
+/// Legend-line readers: each records a file:line:column error and returns false on a bad word.
+void Err(std::vector<Diagnostic>& errors, const Plan& plan, int line, int column, const std::string& m);
+bool ReadWhole(const Word& w, int line, int lo, int hi, int& out, const Plan& plan, std::vector<Diagnostic>& errors);
+bool ReadNumber(const Word& w, int line, float lo, float hi, float& out, const Plan& plan,
+                std::vector<Diagnostic>& errors);
 /// A hiding spot among the eight cells round (row, col), or null: things lying there would take or
 /// cover the taps meant for its kid.
 const Cell* SpotBeside(const Plan& plan, int row, int col);

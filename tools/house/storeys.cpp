@@ -14,27 +14,6 @@ namespace {
 constexpr float kSlab = 0.2f;           // thickness of a floor slab (the ceiling of the storey below)
 constexpr float kSteepestStep = 0.75f;  // higher steps are a wall to the seeker's legs
 
-void Err(std::vector<Diagnostic>& errors, const Plan& plan, int line, int column, const std::string& m) {
-  errors.push_back({plan.file, line, column, m});
-}
-
-bool ReadNumber(const Word& w, int line, float lo, float hi, float& out, const Plan& plan,
-                std::vector<Diagnostic>& errors) {
-  char* end = nullptr;
-  out = std::strtof(w.text.c_str(), &end);
-  if (w.text.empty() || *end != '\0' || !std::isfinite(out)) {
-    Err(errors, plan, line, w.column, "expected a number, got '" + w.text + "'");
-    return false;
-  }
-  if (out < lo || out > hi) {
-    std::ostringstream s;
-    s << "value " << w.text << " is outside " << lo << ".." << hi;
-    Err(errors, plan, line, w.column, s.str());
-    return false;
-  }
-  return true;
-}
-
 bool ReadFacing(const Word& w, int line, Facing& out, const Plan& plan, std::vector<Diagnostic>& errors) {
   const std::string& s = w.text;
   if (s == "N" || s == "north")
