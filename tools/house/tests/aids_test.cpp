@@ -37,13 +37,7 @@ dog at 4 5 facing W
 end
 )";
 
-const house::Json* Find(const house::Json& o, const std::string& name) {
-  if (o.value("name", "") == name) return &o;
-  if (o.contains("children"))
-    for (auto& c : o["children"])
-      if (auto* f = Find(c, name)) return f;
-  return nullptr;
-}
+using house_test::Find;
 
 TEST(HouseAids, EachAidBecomesItsTemplateOnItsCellFacingAsTold) {
   auto r = house::Compile(kAids, "Map3.txt", 3);

@@ -37,13 +37,7 @@ std::string Plan() {
   return Replace(kBonuses, "#a.......#", "#a......b#");
 }
 
-const house::Json* Find(const house::Json& o, const std::string& name) {
-  if (o.value("name", "") == name) return &o;
-  if (o.contains("children"))
-    for (auto& c : o["children"])
-      if (auto* f = Find(c, name)) return f;
-  return nullptr;
-}
+using house_test::Find;
 
 TEST(HouseBonuses, PickupsAndPadsBecomeTemplateInstancesOnTheirCells) {
   auto r = house::Compile(Plan(), "Map3.txt", 3);

@@ -1,4 +1,5 @@
-// What the plan tests share: editing a fixture plan, and checking where a broken plan's error lands.
+// What the plan tests share: editing a fixture plan, finding things in the compiled scene, and
+// checking where a broken plan's error lands.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -15,6 +16,23 @@ inline std::string Replace(std::string s, const std::string& from, const std::st
   EXPECT_NE(at, std::string::npos) << "fixture text not found: " << from;
   if (at != std::string::npos) s.replace(at, from.size(), to);
   return s;
+}
+
+/// The object called `name` in a compiled scene, searched depth first from `o`; null when absent.
+inline const house::Json* Find(const house::Json& o, const std::string& name) {
+  if (o.value("name", "") == name) return &o;
+  if (o.contains("children"))
+    for (auto& c : o["children"])
+      if (auto* f = Find(c, name)) return f;
+  return nullptr;
+}
+
+/// The first component of `type` on a compiled object; null when it has none.
+inline const house::Json* ComponentOf(const house::Json& o, const std::string& type) {
+  if (o.contains("components"))
+    for (auto& c : o["components"])
+      if (c["type"] == type) return &c;
+  return nullptr;
 }
 
 /// A plan broken in one way, and the error it must give.

@@ -49,20 +49,8 @@ c Crouch facing S dog S
 end
 )";
 
-const house::Json* Find(const house::Json& o, const std::string& name) {
-  if (o.value("name", "") == name) return &o;
-  if (o.contains("children"))
-    for (auto& c : o["children"])
-      if (auto* f = Find(c, name)) return f;
-  return nullptr;
-}
-
-const house::Json* ComponentOf(const house::Json& o, const std::string& type) {
-  if (o.contains("components"))
-    for (auto& c : o["components"])
-      if (c["type"] == type) return &c;
-  return nullptr;
-}
+using house_test::ComponentOf;
+using house_test::Find;
 
 double At(const house::Json& v, int i) {
   return v[i].get<double>();
