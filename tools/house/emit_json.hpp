@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces of scene-file JSON the emitters share.
 #include <cmath>
+#include <string>
 
 #include "house.hpp"
 
@@ -34,6 +35,34 @@ inline void AddComponent(Json& o, const Json& c) {
 inline void StepOf(Facing f, float& dx, float& dz) {
   dx = f == Facing::East ? 1.0f : f == Facing::West ? -1.0f : 0.0f;
   dz = f == Facing::North ? 1.0f : f == Facing::South ? -1.0f : 0.0f;
+}
+
+// A small round panel in the world, turned to the camera; `canvasId` gets the Canvas component's id.
+inline Json Panel(SceneBuilder& b, const std::string& name, float x, float y, float z, float size,
+                  const float colour[4], long* canvasId = nullptr) {
+  Json h = b.Object(name);
+  h["position"] = Vec(x, y, z);
+  Json canvas{
+      {"type", "Canvas"},
+      {"fields", {{"renderMode", "WorldSpace"}, {"worldSize", Json::array({size, size})}, {"faceCamera", true}}}};
+  if (canvasId) {
+    *canvasId = b.Id();
+    canvas["id"] = *canvasId;
+  }
+  AddComponent(h, canvas);
+  Json icon = b.Object("Icon");
+  AddComponent(icon, Json{{"type", "RectTransform"},
+                          {"fields",
+                           {{"anchorMin", Json::array({0, 0})},
+                            {"anchorMax", Json::array({1, 1})},
+                            {"sizeDelta", Json::array({0, 0})}}}});
+  AddComponent(icon, Json{{"type", "Image"},
+                          {"fields",
+                           {{"sprite", "Sprites/UI/circle"},
+                            {"color", Json::array({colour[0], colour[1], colour[2], colour[3]})},
+                            {"raycastTarget", false}}}});
+  Add(h, icon);
+  return h;
 }
 
 }  // namespace house::emit

@@ -31,34 +31,6 @@ Json KinematicBody() {
   return Json{{"type", "Rigidbody"}, {"fields", {{"mass", 1}, {"useGravity", false}, {"isKinematic", true}}}};
 }
 
-// A small round panel in the world, turned to the camera; `canvasId` gets the Canvas component's id.
-Json Panel(SceneBuilder& b, const std::string& name, float x, float y, float z, float size, const float colour[4],
-           long* canvasId = nullptr) {
-  Json h = b.Object(name);
-  h["position"] = Vec(x, y, z);
-  Json canvas{
-      {"type", "Canvas"},
-      {"fields", {{"renderMode", "WorldSpace"}, {"worldSize", Json::array({size, size})}, {"faceCamera", true}}}};
-  if (canvasId) {
-    *canvasId = b.Id();
-    canvas["id"] = *canvasId;
-  }
-  AddComponent(h, canvas);
-  Json icon = b.Object("Icon");
-  AddComponent(icon, Json{{"type", "RectTransform"},
-                          {"fields",
-                           {{"anchorMin", Json::array({0, 0})},
-                            {"anchorMax", Json::array({1, 1})},
-                            {"sizeDelta", Json::array({0, 0})}}}});
-  AddComponent(icon, Json{{"type", "Image"},
-                          {"fields",
-                           {{"sprite", "Sprites/UI/circle"},
-                            {"color", Json::array({colour[0], colour[1], colour[2], colour[3]})},
-                            {"raycastTarget", false}}}});
-  Add(h, icon);
-  return h;
-}
-
 // A staircase: `steps` stops from the foot (on the lower floor) to the landing (on the upper one),
 // treads under the middle stops, and a railing round the stairwell above.
 Json Staircase(SceneBuilder& b, const StairsDef& s, int index, long& id) {

@@ -12,8 +12,6 @@ namespace {
 
 using namespace emit;
 
-constexpr const char* kHintSprite = "Sprites/UI/circle";
-
 const float kWood[3] = {0.55f, 0.38f, 0.24f};
 const float kDarkWood[3] = {0.4f, 0.27f, 0.17f};
 const float kWhite[3] = {0.93f, 0.93f, 0.92f};
@@ -43,27 +41,9 @@ Json Body(bool kinematic, bool gravity) {
   return Json{{"type", "Rigidbody"}, {"fields", {{"mass", 1}, {"useGravity", gravity}, {"isKinematic", kinematic}}}};
 }
 
-// A small panel in the world that turns to the camera: the tap hint.
+// The tap hint: a small yellow disc in the world that turns to the camera.
 Json Hint(SceneBuilder& b, const std::string& name, float x, float y, float z, float size) {
-  Json h = b.Object(name);
-  h["position"] = Vec(x, y, z);
-  AddComponent(
-      h,
-      Json{{"type", "Canvas"},
-           {"fields", {{"renderMode", "WorldSpace"}, {"worldSize", Json::array({size, size})}, {"faceCamera", true}}}});
-  Json icon = b.Object("Icon");
-  AddComponent(icon, Json{{"type", "RectTransform"},
-                          {"fields",
-                           {{"anchorMin", Json::array({0, 0})},
-                            {"anchorMax", Json::array({1, 1})},
-                            {"sizeDelta", Json::array({0, 0})}}}});
-  AddComponent(icon, Json{{"type", "Image"},
-                          {"fields",
-                           {{"sprite", kHintSprite},
-                            {"color", Json::array({kHint[0], kHint[1], kHint[2], kHint[3]})},
-                            {"raycastTarget", false}}}});
-  Add(h, icon);
-  return h;
+  return Panel(b, name, x, y, z, size, kHint);
 }
 
 // A door's leaf along the door node's +x, `length` long, `height` tall; its collider is the door's own.
