@@ -389,6 +389,7 @@ Result Compile(const std::string& text, const std::string& fileLabel, int expect
   // The content checks run even after a reading error, so one pass shows every mistake.
   Parse(text, fileLabel, plan, res.errors);
   Check(plan, expectedIndex, res.errors);
+  CheckStartView(plan, res.errors, res.warnings);
   if (!res.errors.empty()) return res;
   NavGraph nav = BuildNav(plan);
   res.scene = Emit(plan, nav);

@@ -197,7 +197,8 @@ struct NavGraph {
 struct Result {
   bool ok = false;
   std::vector<Diagnostic> errors;
-  Json scene;  ///< the scene file when ok
+  std::vector<Diagnostic> warnings;  ///< worth a look, but the house still compiles
+  Json scene;                        ///< the scene file when ok
   int spotCount = 0;
   int markerCount = 0;
 };
@@ -235,6 +236,10 @@ int RowAbove(const Plan& plan, int row);
 int RowBelow(const Plan& plan, int row);
 /// Adds the stair and elevator links to a walking graph whose node ids are `id`.
 void AddStoreyLinks(const Plan& plan, const std::vector<std::vector<int>>& id, NavGraph& nav);
+
+// --- what the seeker sees at start (start_view.cpp) ---
+/// Errors for a kid marker near the start or out of its view; warnings for spots in plain sight.
+void CheckStartView(const Plan& plan, std::vector<Diagnostic>& errors, std::vector<Diagnostic>& warnings);
 
 // --- bonuses lying in the house (bonuses.cpp) ---
 void BonusLine(const std::vector<Word>& words, int line, Plan& plan, std::vector<Diagnostic>& errors);

@@ -78,6 +78,8 @@ int main(int argc, char** argv) {
     }
     house::Result r = house::Compile(text, src, index);
     for (auto& d : r.errors) std::fprintf(stderr, "%s\n", d.ToString().c_str());
+    for (auto& d : r.warnings)
+      std::fprintf(stderr, "%s:%d:%d: warning: %s\n", d.file.c_str(), d.line, d.column, d.message.c_str());
     if (!r.ok) {
       ++failures;
       continue;

@@ -19,7 +19,7 @@ plan
 ##########
 #a......b#
 #........#
-#.kk...^.#
+#.kk...<.#
 ##########
 end
 spots
@@ -68,7 +68,7 @@ TEST(HouseAids, BadLinesAndCellsGiveFileLineColumn) {
       {"unknown aid", Replace(p, "compass at 3 4", "torch at 3 4"), 20, 1, "unknown aid 'torch'"},
       {"no place", Replace(p, "compass at 3 4", "compass 3 4"), 20, 9, "'at ROW COLUMN'"},
       {"on a wall", Replace(p, "compass at 3 4", "compass at 1 4"), 20, 1, "on open floor, not on '#'"},
-      {"on the start", Replace(p, "compass at 3 4", "compass at 4 8"), 20, 1, "on open floor, not on '^'"},
+      {"on the start", Replace(p, "compass at 3 4", "compass at 4 8"), 20, 1, "on open floor, not on '<'"},
       {"beside a spot", Replace(p, "compass at 3 4", "compass at 3 3"), 20, 1, "beside hiding spot 'a'"},
       {"on a pickup", Replace(p, "compass at 3 4", "compass at 3 6"), 20, 1, "an aid on a cell already taken"},
       {"outside the plan", Replace(p, "compass at 3 4", "compass at 9 4"), 20, 1, "outside storey 0's plan"},

@@ -22,8 +22,8 @@ plan
 ##########
 #a...#..b#
 #....D...#
-#.kk.....#
-#....#.^.#
+#.kk...<.#
+#....#...#
 ##########
 end
 spots
@@ -57,9 +57,9 @@ TEST(HouseCompiler, GoodHouseBecomesAMapScene) {
   ASSERT_TRUE(gen && start);
   EXPECT_EQ(map["fields"]["kids"]["ref"], (*gen)["id"]) << "kids must be the generator's node";
   EXPECT_EQ(map["fields"]["startPos"]["ref"], (*start)["id"]);
-  EXPECT_EQ((*start)["rotation"][1], 0.0) << "^ faces north (+z)";
-  // Start at row 4, col 7 of a 6-row plan: x = 7, z = 1.
-  EXPECT_EQ((*start)["position"], house::Json::array({7.0, 0.0, 1.0}));
+  EXPECT_EQ((*start)["rotation"][1], 270.0) << "< faces west (-x)";
+  // Start at row 3, col 7 of a 6-row plan: x = 7, z = 2.
+  EXPECT_EQ((*start)["position"], house::Json::array({7.0, 0.0, 2.0}));
 
   const auto* spots = FindChild(root, "Spots");
   ASSERT_TRUE(spots);
@@ -104,21 +104,21 @@ end
 TEST(HouseCompiler, ErrorsNameLineColumnAndRule) {
   const std::string g = kGood;
   const std::vector<BadCase> cases = {
-      {"unknown plan character", Replace(g, "#.kk.....#", "#.kk..?..#"), 9, 7, "unknown plan character '?'"},
+      {"unknown plan character", Replace(g, "#.kk...<.#", "#.kk..?<.#"), 9, 7, "unknown plan character '?'"},
       {"spot without dog marker", Replace(g, "a Crouch facing S dog E", "a Crouch facing S"), 14, 1, "no dog marker"},
       {"dog marker in a wall", Replace(g, "a Crouch facing S dog E", "a Crouch facing S dog W"), 7, 2,
        "must be on open floor"},
-      {"more markers than spots", Replace(g, "#....#.^.#", "#.k..#.^.#"), 1, 1, "3 kid markers but only 2 spots"},
+      {"more markers than spots", Replace(g, "#....#...#", "#.k..#...#"), 1, 1, "3 kid markers but only 2 spots"},
       {"wrong index for the file", Replace(g, "house 3", "house 4"), 1, 1, "must be named Map3"},
-      {"no start", Replace(g, "#....#.^.#", "#....#...#"), 1, 1, "no start position"},
-      {"two starts", Replace(g, "#.kk.....#", "#.kk...v.#"), 10, 8, "a second start position"},
+      {"no start", Replace(g, "#.kk...<.#", "#.kk.....#"), 1, 1, "no start position"},
+      {"two starts", Replace(g, "#....#...#", "#....#.v.#"), 10, 8, "a second start position"},
       {"open edge", Replace(g, "#....D...#", ".....D...#"), 8, 1, "edge of the house"},
       {"undefined spot", Replace(g, "#a...#..b#", "#a...#..x#"), 7, 9, "'x' is not in the spots legend"},
       {"unused spot definition", Replace(g, "end\nspots\n", "end\nspots\nc Crouch dog N\n"), 14, 1,
        "defined but not drawn"},
-      {"unreachable spot", Replace(Replace(g, "#....D...#", "#....#...#"), "#.kk.....#", "#.kk.#...#"), 7, 2,
+      {"unreachable spot", Replace(Replace(g, "#....D...#", "#....#...#"), "#.kk...<.#", "#.kk.#.<.#"), 7, 2,
        "reachable from the start"},
-      {"kid runs into a wall", Replace(g, "#.kk.....#", "#.kk#....#"), 9, 4, "hits line 9 column 5"},
+      {"kid runs into a wall", Replace(g, "#.kk...<.#", "#.kk#..<.#"), 9, 4, "hits line 9 column 5"},
       {"bad number", Replace(g, "cell 1", "cell one"), 2, 6, "expected a number"},
       {"nan", Replace(g, "cell 1", "cell nan"), 2, 6, "expected a finite number, got 'nan'"},
       {"-nan", Replace(g, "cell 1", "cell -NaN"), 2, 6, "expected a finite number"},
@@ -130,7 +130,7 @@ TEST(HouseCompiler, ErrorsNameLineColumnAndRule) {
 }
 
 TEST(HouseCompiler, ANameThatIsNotUtf8StillGivesAReadableMap) {
-  const std::string plan = Replace(Replace(kGood, "#....#.^.#", "#.T..#.^.#"), "end\nspots\n",
+  const std::string plan = Replace(Replace(kGood, "#....#...#", "#.T..#...#"), "end\nspots\n",
                                    "end\nfurniture\nT \xe3upboard height 2 color 0.45 0.3 0.18\nend\nspots\n");
   auto r = CompileText(plan);
   ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0].ToString());

@@ -23,14 +23,14 @@ plan
 #.=..#.#.#
 #.=......#
 #.=......#
-#....kk.^#
+#...kk..<#
 ##########
 end
 storey 1
 plan
 ##########
 #b.#.#@#c#
-#._.....k#
+#._......#
 #._......#
 #._......#
 #........#
@@ -59,7 +59,7 @@ double At(const house::Json& v, int i) {
 TEST(HouseStoreys, StairsAndAnElevatorJoinTwoFloors) {
   auto r = house::Compile(kTwoStoreys, "Map3.txt", 3);
   ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0].ToString());
-  EXPECT_EQ(r.markerCount, 3);
+  EXPECT_EQ(r.markerCount, 2);
   const auto& root = r.scene["objects"][0];
   const auto* nav = ComponentOf(root, "NavGraph");
   ASSERT_TRUE(nav);
@@ -133,10 +133,10 @@ TEST(HouseStoreys, StairsAndAnElevatorJoinTwoFloors) {
   ASSERT_TRUE(cabin);
   EXPECT_NEAR(At((*cabin)["position"], 1), 0, 1e-4) << "the cabin starts at the lower station";
 
-  // Kids and spots stand on their own floor.
-  const auto* marker2 = Find(root, "Marker2");
-  ASSERT_TRUE(marker2);
-  EXPECT_NEAR(At((*marker2)["position"], 1), 3, 1e-4);
+  // Spots stand on their own floor.
+  const auto* spots = Find(root, "Spots");
+  ASSERT_TRUE(spots && (*spots)["children"].size() == 3u);
+  EXPECT_NEAR(At((*spots)["children"][1]["position"], 1), 3, 1e-4) << "spot b is upstairs";
 }
 
 TEST(HouseStoreys, OneStoreyHousesKeepTheirFormat) {
@@ -144,7 +144,7 @@ TEST(HouseStoreys, OneStoreyHousesKeepTheirFormat) {
   const std::string one = R"(house 3
 plan
 ##########
-#a.^.k...#
+#a>..k...#
 ##########
 end
 spots
@@ -171,23 +171,23 @@ TEST(HouseStoreys, BrokenStairsAndElevatorsGiveFileLineColumn) {
        "do not reach the next floor"},
       {"steps too steep", Replace(t, "climb N steps 6", "climb N steps 3"), 24, 1, "too steep"},
       {"a staircase landing in a wall", Replace(t, "#b.#.#@#c#", "#b##.#@#c#"), 16, 3, "lands in a wall"},
-      {"a stairwell not open over the run", Replace(t, "#._.....k#", "#.......k#"), 17, 3, "must be open ('_')"},
+      {"a stairwell not open over the run", Replace(t, "#._......#", "#........#"), 17, 3, "must be open ('_')"},
       {"a staircase on the top storey",
        Replace(Replace(t, "#........#", "#......=.#"), "climb N steps 6\n", "climb N steps 6\nclimb N steps 4\n"), 20,
        8, "no storey above"},
       {"a staircase not in the legend", Replace(t, "#a...#@#.#", "#a..=#@#.#"), 7, 3, "no line in the stairs legend"},
       {"a legend staircase not drawn", Replace(t, "climb N steps 6\n", "climb N steps 6\nclimb E steps 4\n"), 25, 1,
        "not drawn"},
-      {"a crooked staircase", Replace(t, "#.=......#\n#....kk", "#.==.....#\n#....kk"), 7, 3, "one cell wide"},
+      {"a crooked staircase", Replace(t, "#.=......#\n#...kk", "#.==.....#\n#...kk"), 7, 3, "one cell wide"},
       {"a station without a partner", Replace(t, "#b.#.#@#c#", "#b.#.###c#"), 6, 7, "not paired"},
       {"stations opening to different sides",
-       Replace(Replace(t, "#b.#.#@#c#", "#b.#..@#c#"), "#._.....k#", "#._...#.k#"), 16, 7, "open to the same side"},
+       Replace(Replace(t, "#b.#.#@#c#", "#b.#..@#c#"), "#._......#", "#._...#..#"), 16, 7, "open to the same side"},
       {"a cabin on a storey it does not serve", Replace(t, "cabin 0", "cabin 2"), 27, 7, "can only start"},
       {"storeys out of order", Replace(t, "storey 1", "storey 2"), 13, 8, "expected storey 1"},
       {"a storey's floor too low", Replace(t, "storey 1", "storey 1 floor 1.5"), 13, 1, "too low"},
-      {"a kid upstairs while the only elevator waits up there", Replace(noStairs(), "cabin 0", "cabin 1"), 17, 9,
+      {"a spot upstairs while the only elevator waits up there", Replace(noStairs(), "cabin 0", "cabin 1"), 16, 2,
        "no staircase or elevator the seeker can use"},
-      {"a kid's run crossing the stairwell", Replace(t, "#._......#\n#._......#", "#._.k....#\n#._......#"), 18, 5,
+      {"a kid's run crossing the stairwell", Replace(t, "#._......#\n#._......#", "#._.k....#\n#._......#"), 17, 5,
        "the stairwell at"},
   });
 }

@@ -20,7 +20,7 @@ plan
 #a...#....b#
 #....1.....#
 #....#.....#
-#.kk.....^.#
+#.kk.....<.#
 ############
 end
 doors
@@ -130,21 +130,21 @@ TEST(HouseWorld, BrokenPlansGiveFileLineColumn) {
       {"unknown cover", Replace(g, "dog S in W", "dog S in Q"), 17, 29, "'Q' is not in the furniture legend"},
       {"a table over a spot", Replace(g, "W wardrobe", "W table"), 17, 29, "cannot stand over a spot"},
       {"prop drawn in the plan",
-       Replace(Replace(g, "#.kk.....^.#", "#.kk...X.^.#"), "W wardrobe", "W wardrobe\nX crate"), 9, 8,
+       Replace(Replace(g, "#.kk.....<.#", "#.kk...X.<.#"), "W wardrobe", "W wardrobe\nX crate"), 9, 8,
        "stands over a hiding spot"},
-      {"no kid markers", Replace(g, "#.kk.....^.#", "#........^.#"), 1, 1, "no kid markers"},
+      {"no kid markers", Replace(g, "#.kk.....<.#", "#........<.#"), 1, 1, "no kid markers"},
       {"lying head in the wall", Replace(g, "a Crouch facing S", "a LengthenBack facing S"), 6, 2,
        "head in the wall north"},
       {"a tab in the plan", Replace(g, "#....#.....#", "#....#.\t...#"), 8, 8, "a tab in the plan"},
       {"a byte-order mark", "\xEF\xBB\xBF" + g, 1, 1, "byte-order mark"},
-      {"no start: a whole-file error with a line", Replace(g, "^", "."), 1, 1, "no start position"},
+      {"no start: a whole-file error with a line", Replace(g, "<", "."), 1, 1, "no start position"},
   };
   house_test::ExpectErrorsAt(cases);
 }
 
 TEST(HouseWorld, AMissingEndIsReportedOnceAndTheLaterChecksStillRun) {
   // The plan's end is gone and spot x is not in the legend: both are reported, the end once.
-  std::string text = Replace(Replace(kDoors, "#.kk.....^.#\n############\nend\n", "#.kk.....^.#\n############\n"),
+  std::string text = Replace(Replace(kDoors, "#.kk.....<.#\n############\nend\n", "#.kk.....<.#\n############\n"),
                              "#a...#....b#", "#a...#..x.b#");
   auto r = house::Compile(text, "Map3.txt", 3);
   EXPECT_FALSE(r.ok);
