@@ -370,7 +370,8 @@ class Bot {
         ReleaseFinger();
         auto* home = dynamic_cast<game::MenuHome*>(g->menuHome.get());
         if (bonus_.ActHome(now)) break;
-        if (tour_.Act(now, !Loading() && map())) break;
+        // The tour replays a map won in this run: a run started on a later level wins one first.
+        if (wins_ > 0 && tour_.Act(now, !Loading() && map())) break;
         if (o_.visitSettings && settingsStep_ == 0 && !Loading() && map() && home && now - lastButton_ > 0.5 &&
             TapButton(home->bSetting.get(), "settings")) {
           lastButton_ = now;

@@ -1,7 +1,7 @@
 // The bot's visit of the level choice and the skin shop, made once per run from the home screen
-// after level 3, only by taps: it pages through the level choice, replays an unlocked map from its
-// tile (the forced map checked in the save), goes on with next, then unlocks a skin in the shop with
-// a rewarded advert, wears it (the save and the hands checked) and leaves.
+// after level 3 once the run has won a level, only by taps: it pages through the level choice, replays an unlocked map
+// from its tile (the forced map checked in the save), goes on with next, then unlocks a skin in the shop with a
+// rewarded advert, wears it (the save and the hands checked) and leaves.
 #pragma once
 #include <functional>
 #include <string>

@@ -165,3 +165,24 @@ TEST(HouseCompiler, CommittedHousesAreValid) {
 }
 
 }  // namespace
+
+namespace {
+
+// A compiled house missing from the map catalogue is never played: its level plays another map.
+TEST(HouseCompiler, EveryHouseIsInTheMapCatalogue) {
+  namespace fs = std::filesystem;
+  std::ifstream in(std::string(HOUSE_MAPS_DIR) + "/../Config/MapScenes.json");
+  ASSERT_TRUE(in) << "resources/Config/MapScenes.json";
+  const auto catalogue = nlohmann::json::parse(in, nullptr, false, /*ignore_comments=*/true);
+  ASSERT_FALSE(catalogue.is_discarded());
+  std::vector<std::string> listed;
+  for (auto& r : catalogue["object"]["components"][0]["fields"]["references"])
+    listed.push_back(r["reference"].get<std::string>());
+  int houses = 0;
+  for (auto& e : fs::directory_iterator(std::string(HOUSE_MAPS_DIR) + "/src")) houses += e.path().extension() == ".txt";
+  ASSERT_EQ(static_cast<int>(listed.size()), houses) << "one catalogue entry per house plan";
+  for (int i = 0; i < houses; ++i)
+    EXPECT_EQ(listed[i], "Maps/Map" + std::to_string(i)) << "entry " << i << ": level " << i + 1 << " plays Map" << i;
+}
+
+}  // namespace
