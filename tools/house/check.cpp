@@ -128,6 +128,7 @@ void Check(const Plan& plan, int expectedIndex, std::vector<Diagnostic>& errors)
   auto inside = [&](int r, int c) { return r >= 0 && c >= 0 && r < R && c < C; };
   CheckBonuses(plan, errors);
   CheckAids(plan, errors);
+  CheckRooms(plan, errors);
 
   if (expectedIndex >= 0 && plan.index >= 0 && plan.index != expectedIndex)
     err(plan.indexLine, 1,

@@ -287,6 +287,8 @@ Json Emit(const Plan& plan, const NavGraph& nav) {
   Json root = e.Object("Map" + std::to_string(plan.index));
   long genId = 0, startId = 0;
   Json geometry = e.Geometry();
+  const RoomMap rooms = FloodRooms(plan);
+  Json looks = RoomLooks(e.b, rooms);
   Json spots = e.Spots();
   Json doors = e.plan.doors.empty() ? Json() : Doors(e.b, e.world);
   Json props = e.Covers();
@@ -297,7 +299,11 @@ Json Emit(const Plan& plan, const NavGraph& nav) {
   Json start = e.Start(startId);
   Json sun = e.Object("Sun");
   sun["rotation"] = Vec(55, 35, 0);
-  sun["components"] = Json::array({Json{{"type", "Light"}, {"fields", {{"type", "Directional"}, {"intensity", 0.9}}}}});
+  // Indoors under ceilings: a soft sun (it has no shadows, so it only shades the faces) and an even
+  // ambient; the room lamps give the pools of light.
+  sun["components"] = Json::array({Json{
+      {"type", "Light"},
+      {"fields", {{"type", "Directional"}, {"color", Json::array({1.0, 0.96, 0.88, 1.0})}, {"intensity", 0.3}}}}});
   root["components"] = Json::array({Json{{"type", "Map"},
                                          {"fields",
                                           {{"kids", {{"ref", genId}}},
@@ -307,10 +313,10 @@ Json Emit(const Plan& plan, const NavGraph& nav) {
                                     e.Nav(nav),
                                     Json{{"type", "SceneLighting"},
                                          {"fields",
-                                          {{"ambientSkyColor", Json::array({0.75, 0.75, 0.8, 1.0})},
-                                           {"ambientEquatorColor", Json::array({0.55, 0.52, 0.5, 1.0})},
-                                           {"ambientGroundColor", Json::array({0.3, 0.27, 0.25, 1.0})}}}}});
-  root["children"] = Json::array({geometry, spots});
+                                          {{"ambientSkyColor", Json::array({0.5, 0.5, 0.52, 1.0})},
+                                           {"ambientEquatorColor", Json::array({0.46, 0.44, 0.42, 1.0})},
+                                           {"ambientGroundColor", Json::array({0.62, 0.6, 0.57, 1.0})}}}}});
+  root["children"] = Json::array({geometry, looks, spots});
   if (!doors.is_null()) root["children"].push_back(doors);
   if (!props["children"].empty()) root["children"].push_back(props);
   if (!storeys.is_null())
@@ -398,6 +404,7 @@ Result Compile(const std::string& text, const std::string& fileLabel, int expect
       res.spotCount += c.kind == CellKind::Spot;
       res.markerCount += c.kind == CellKind::Marker;
     }
+  res.roomCount = FloodRooms(plan).count();
   res.ok = true;
   return res;
 }

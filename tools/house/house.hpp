@@ -150,6 +150,15 @@ struct AidDef {
   int line = 0, column = 0;
 };
 
+/// A `rooms` legend line: the room holding a cell gets these looks. Row and column count from 1 in
+/// its storey's plan; a look left out (-1) is the default one.
+struct RoomDef {
+  int row = 0, col = 0, storey = 0;
+  int floor = -1, wall = -1;  ///< indices into RoomTextures()
+  int lamp = -1;              ///< 0 warm, 1 cool, 2 none
+  int line = 0, column = 0;
+};
+
 /// A parsed floor plan. Row 0 is the top of the drawing (north, largest z).
 struct Plan {
   std::string file;
@@ -172,6 +181,7 @@ struct Plan {
   int stairsLine = 0, elevatorsLine = 0;  ///< where their legends start (0: none)
   std::vector<BonusDef> bonuses;
   std::vector<AidDef> aids;
+  std::vector<RoomDef> rooms;
   int rows() const { return static_cast<int>(grid.size()); }
   int cols() const { return grid.empty() ? 0 : static_cast<int>(grid[0].size()); }
   const SpotDef* FindSpot(char c) const;
@@ -201,6 +211,7 @@ struct Result {
   Json scene;                        ///< the scene file when ok
   int spotCount = 0;
   int markerCount = 0;
+  int roomCount = 0;
 };
 
 /// Parses, checks and emits. `expectedIndex` (from the file name MapN.txt, or -1) must match the
@@ -251,6 +262,21 @@ void CheckBonuses(const Plan& plan, std::vector<Diagnostic>& errors);
 void AidLine(const std::vector<Word>& words, int line, Plan& plan, std::vector<Diagnostic>& errors);
 void CheckAids(const Plan& plan, std::vector<Diagnostic>& errors);
 
+// --- rooms and their looks (rooms.cpp) ---
+/// The rooms of a plan: on each storey, the flood fill of the open cells bounded by walls, doorways
+/// and outside. `id` holds a room number per grid cell (-1 where there is none); rooms are numbered
+/// in reading order of their first cell, and `cells` lists each room's cells in reading order.
+struct RoomMap {
+  std::vector<std::vector<int>> id;
+  std::vector<std::vector<GridPos>> cells;
+  int count() const { return static_cast<int>(cells.size()); }
+};
+RoomMap FloodRooms(const Plan& plan);
+/// The texture words of the legend ("parquet", ...) in the order of their indices.
+const std::vector<std::string>& RoomTextures();
+void RoomLine(const std::vector<Word>& words, int line, Plan& plan, std::vector<Diagnostic>& errors);
+void CheckRooms(const Plan& plan, std::vector<Diagnostic>& errors);
+
 /// Shared by the emitters: ids of the scene objects and a few object builders.
 struct SceneBuilder {
   const Plan& plan;
@@ -279,6 +305,8 @@ Json Storeys(SceneBuilder& b, std::vector<long>& stairs, std::vector<long>& stat
 Json Bonuses(SceneBuilder& b);
 /// The aids of the `aids` legend, as instances of the aid templates.
 Json Aids(SceneBuilder& b);
+/// Every room's textured floor and wall faces and its lamp, and the ceilings over every storey.
+Json RoomLooks(SceneBuilder& b, const RoomMap& rooms);
 
 /// Furniture drawn in the plan, with the proportions of its kind, as a child of the geometry.
 Json FurnitureShape(SceneBuilder& b, const FurnitureDef& f, int row, int col, int rows, int cols, int index);

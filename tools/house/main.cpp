@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
       ++failures;
       continue;
     }
-    std::printf("%s: %d spots, %d kid markers -> %s\n", src.c_str(), r.spotCount, r.markerCount, out.c_str());
+    std::printf("%s: %d spots, %d kid markers, %d rooms -> %s\n", src.c_str(), r.spotCount, r.markerCount, r.roomCount,
+                out.c_str());
   }
   return failures ? 1 : 0;
 }

@@ -284,7 +284,7 @@ class Parser {
   void Run(const std::string& text) {
     std::istringstream in(text);
     std::string raw;
-    enum class Sec { Header, Plan, Spots, Furniture, Doors, Stairs, Elevators, Bonuses, Aids } sec = Sec::Header;
+    enum class Sec { Header, Plan, Spots, Furniture, Doors, Stairs, Elevators, Bonuses, Aids, Rooms } sec = Sec::Header;
     int line = 0, sectionLine = 0;
     std::string sectionName;
     bool sawPlan = false;
@@ -308,6 +308,8 @@ class Parser {
         out = Sec::Bonuses;
       else if (w == "aids")
         out = Sec::Aids;
+      else if (w == "rooms")
+        out = Sec::Rooms;
       else
         return false;
       return true;
@@ -382,6 +384,8 @@ class Parser {
           BonusLine(Words(tk), line, plan_, errors_);
         else if (sec == Sec::Aids)
           AidLine(Words(tk), line, plan_, errors_);
+        else if (sec == Sec::Rooms)
+          RoomLine(Words(tk), line, plan_, errors_);
         else
           FurnitureLine(tk, line);
         continue;

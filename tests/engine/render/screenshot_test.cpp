@@ -136,6 +136,44 @@ TEST_F(RenderFixture, LightsAndAmbientShadeSurfaces) {
   EXPECT_GT(Shot().AtScreen(80, 160).r, 0.2f);
 }
 
+TEST_F(RenderFixture, TheEightPointLightsNearestTheCameraAreTheOnesDrawn) {
+  ASSERT_TRUE(rs->isGl());
+  RenderSettings::SetAmbientSkyColor({0, 0, 0, 1});
+  RenderSettings::SetAmbientEquatorColor({0, 0, 0, 1});
+  RenderSettings::SetAmbientGroundColor({0, 0, 0, 1});
+  Box("Wall", {0, 0, 5}, {2, 2, 1}, Color::White());
+  // Eight lamps far behind the camera come first in the engine's order; none reaches the wall.
+  std::vector<Light*> far;
+  for (int i = 0; i < 8; ++i) {
+    GameObject* g = e.CreateObject("FarLamp");
+    g->transform()->SetPosition({static_cast<float>(i), 0, -40});
+    auto* l = g->AddComponent<Light>();
+    l->type = LightType::Point;
+    l->color = {1, 0, 0, 1};
+    l->range = 3;
+    far.push_back(l);
+  }
+  GameObject* g = e.CreateObject("NearLamp");
+  g->transform()->SetPosition({0, 0, 3});
+  auto* near = g->AddComponent<Light>();
+  near->type = LightType::Point;
+  near->color = {0, 1, 0, 1};
+  near->range = 10;
+  Color c = Shot().AtScreen(80, 160);
+  EXPECT_GT(c.g, 0.2f) << "the ninth lamp in order but the nearest lights the wall";
+  EXPECT_LT(c.r, 0.02f);
+  // Brought next to the wall, the red lamps light it too; the green one stays the nearest.
+  for (int i = 0; i < 8; ++i) far[i]->transform()->SetPosition({0.1f * static_cast<float>(i) - 0.4f, 0, 3.5f});
+  cam->transform()->SetPosition({0, 0, 0.5f});
+  c = Shot().AtScreen(80, 160);
+  EXPECT_GT(c.r, 0.2f);
+  EXPECT_GT(c.g, 0.2f) << "still among the eight nearest";
+  near->transform()->SetPosition({0, 0, -20});
+  near->range = 100;
+  c = Shot().AtScreen(80, 160);
+  EXPECT_LT(c.g, 0.02f) << "the ninth by distance is left out even when its light would reach";
+}
+
 TEST_F(RenderFixture, EmissionGlowsInTheDarkAndTransparencyBlends) {
   ASSERT_TRUE(rs->isGl());
   RenderSettings::SetAmbientSkyColor({0, 0, 0, 1});
