@@ -40,6 +40,8 @@ const char* const kLampWords[] = {"warm", "cool", "none"};
 constexpr float kPanel = 0.006f;   // thickness of a facing panel
 constexpr float kCeiling = 0.02f;  // thickness of a ceiling panel
 const float kWhite[3] = {1, 1, 1};
+// Ceilings sit right over the lamps: a greyer tint keeps the pool above a lamp from burning white.
+const float kCeilingTint[3] = {0.8f, 0.8f, 0.8f};
 const float kShade[3] = {0.95f, 0.92f, 0.85f};
 const float kCord[3] = {0.2f, 0.2f, 0.2f};
 
@@ -127,9 +129,9 @@ Json Material(int texture, float su, float sv, const float colour[3]) {
 
 // A thin drawn box with a texture tiled one picture a metre along its face (u, v sizes given).
 Json Panel(SceneBuilder& b, const std::string& name, float x, float y, float z, float sx, float sy, float sz, int tex,
-           float su, float sv) {
-  Json o = b.Part(name, x, y, z, sx, sy, sz, kWhite);
-  o["components"][0]["fields"]["material"] = Material(tex, su, sv, kWhite);
+           float su, float sv, const float tint[3] = kWhite) {
+  Json o = b.Part(name, x, y, z, sx, sy, sz, tint);
+  o["components"][0]["fields"]["material"] = Material(tex, su, sv, tint);
   return o;
 }
 
@@ -382,7 +384,7 @@ Json RoomLooks(SceneBuilder& b, const RoomMap& rooms) {
                                                 {"fields",
                                                  {{"type", "Point"},
                                                   {"color", Json::array({glow[0], glow[1], glow[2], 1.0})},
-                                                  {"intensity", 1.0},
+                                                  {"intensity", 0.9},
                                                   {"range", std::round(range * 100) / 100}}}}});
         Add(lamp, light);
         room["children"].push_back(lamp);
@@ -405,7 +407,7 @@ Json RoomLooks(SceneBuilder& b, const RoomMap& rooms) {
     const float sx = rc[3] * cell, sz = rc[2] * cell;
     ceilings["children"].push_back(Panel(b, "Ceiling" + std::to_string(n++), (x0 + x1) / 2,
                                          st.floor + st.wallHeight - kCeiling / 2, (z0 + z1) / 2, sx, kCeiling, sz,
-                                         kCeilingT, sx, sz));
+                                         kCeilingT, sx, sz, kCeilingTint));
   }
   g["children"].push_back(ceilings);
   return g;
