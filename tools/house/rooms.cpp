@@ -42,6 +42,8 @@ constexpr float kCeiling = 0.02f;  // thickness of a ceiling panel
 const float kWhite[3] = {1, 1, 1};
 // Ceilings sit right over the lamps: a greyer tint keeps the pool above a lamp from burning white.
 const float kCeilingTint[3] = {0.8f, 0.8f, 0.8f};
+// Ceiling plaster is faint enough to stretch: one tiling for every panel keeps them one draw.
+constexpr float kCeilingScale = 4;
 const float kShade[3] = {0.95f, 0.92f, 0.85f};
 const float kCord[3] = {0.2f, 0.2f, 0.2f};
 
@@ -297,36 +299,25 @@ Json RoomLooks(SceneBuilder& b, const RoomMap& rooms) {
                                        FloorAt(plan, rc[0]) + kPanel / 2, (z0 + z1) / 2, sx, kPanel, sz, look.floor, sx,
                                        sz));
     }
-    // The wall faces it looks at: runs of cells along one side with a wall beyond.
+    // The wall faces it looks at, one panel a cell: every face of a texture then has the same
+    // tiling and all of them are one draw.
     n = 0;
     const int dr[] = {-1, 0, 1, 0}, dc[] = {0, 1, 0, -1};  // north, east, south, west
     for (int side = 0; side < 4; ++side) {
-      auto faces = [&](int r, int c) {
-        const int wr = r + dr[side], wc = c + dc[side];
-        return mine(r, c) && wr >= 0 && wc >= 0 && wr < plan.rows() && wc < plan.cols() &&
-               plan.grid[wr][wc].kind == CellKind::Wall;
-      };
       const bool alongRow = side == 0 || side == 2;
       for (const GridPos& p : rooms.cells[i]) {
-        if (!faces(p.row, p.col)) continue;
-        // Start a run only at its first cell.
-        const int pr = alongRow ? p.row : p.row - 1, pc = alongRow ? p.col - 1 : p.col;
-        if (pr >= 0 && pc >= 0 && faces(pr, pc)) continue;
-        int len = 1;
-        while (alongRow ? (p.col + len < plan.cols() && faces(p.row, p.col + len))
-                        : (p.row + len < plan.rows() && faces(p.row + len, p.col)))
-          ++len;
-        const GridPos last = alongRow ? GridPos{p.row, p.col + len - 1} : GridPos{p.row + len - 1, p.col};
-        float x0, z0, x1, z1;
-        CellCentre(plan, p.row, p.col, x0, z0);
-        CellCentre(plan, last.row, last.col, x1, z1);
+        const int wr = p.row + dr[side], wc = p.col + dc[side];
+        if (wr < 0 || wc < 0 || wr >= plan.rows() || wc >= plan.cols() || plan.grid[wr][wc].kind != CellKind::Wall)
+          continue;
+        float x, z;
+        CellCentre(plan, p.row, p.col, x, z);
         const StoreyDef& st = StoreyAt(plan, p.row);
-        const float run = len * cell, h = st.wallHeight;
-        // North is +z; the face stands half a cell off the centres, toward the wall.
-        const float fx = static_cast<float>(dc[side]), fz = static_cast<float>(-dr[side]);
-        const float x = (x0 + x1) / 2 + fx * (cell / 2 - kPanel / 2), z = (z0 + z1) / 2 + fz * (cell / 2 - kPanel / 2);
+        const float h = st.wallHeight;
+        // North is +z; the face stands half a cell off the centre, toward the wall.
+        x += static_cast<float>(dc[side]) * (cell / 2 - kPanel / 2);
+        z += static_cast<float>(-dr[side]) * (cell / 2 - kPanel / 2);
         room["children"].push_back(Panel(b, "Wall" + std::to_string(n++), x, st.floor + h / 2, z,
-                                         alongRow ? run : kPanel, h, alongRow ? kPanel : run, look.wall, run, h));
+                                         alongRow ? cell : kPanel, h, alongRow ? kPanel : cell, look.wall, cell, h));
       }
     }
     // A lamp hangs over the cell nearest the middle of the room (one with a ceiling above it); a
@@ -407,7 +398,7 @@ Json RoomLooks(SceneBuilder& b, const RoomMap& rooms) {
     const float sx = rc[3] * cell, sz = rc[2] * cell;
     ceilings["children"].push_back(Panel(b, "Ceiling" + std::to_string(n++), (x0 + x1) / 2,
                                          st.floor + st.wallHeight - kCeiling / 2, (z0 + z1) / 2, sx, kCeiling, sz,
-                                         kCeilingT, sx, sz, kCeilingTint));
+                                         kCeilingT, kCeilingScale, kCeilingScale, kCeilingTint));
   }
   g["children"].push_back(ceilings);
   return g;
