@@ -31,6 +31,7 @@
 #include "engine/render/light.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/systems.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "game/register_types.hpp"
 
@@ -216,6 +217,7 @@ struct House {
     cfg.seed = 7;
     engine = std::make_unique<Engine>(cfg);
     Engine& e = *engine;
+    InstallSystems(e);
     if (setup != Setup::Bare) {
       AudioSystem::Install(e, AudioBackendKind::Null);
       RenderOptions ro;

@@ -17,6 +17,7 @@
 #include "engine/core/transform.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/systems.hpp"
 #include "game/boot.hpp"
 #include "game/core/game.hpp"
 #include "game/level/kid.hpp"
@@ -98,7 +99,9 @@ void RunLevels(benchmark::State& state, bool render) {
   engine::Log::SetMinimumLevel(engine::LogLevel::Error);
   engine::EngineConfig cfg;
   cfg.seed = 7;
+  cfg.resourcesDir = PEEKABOO_RESOURCES_DIR;
   engine::Engine e(cfg);
+  engine::InstallSystems(e);
   engine::AudioSystem::Install(e, engine::AudioBackendKind::Null);
   if (render) engine::RenderSystem::Install(e, {});
   e.prefs().SetInt("LEVEL1", 3);  // level 3 plays Map2, the largest house

@@ -9,6 +9,7 @@
 #include "engine/core/log.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/systems.hpp"
 
 namespace {
 
@@ -37,7 +38,9 @@ void BM_DemoRoomWith3000Boxes(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   Log::SetMinimumLevel(LogLevel::Warning);
   EngineConfig cfg;  // 1248 x 2688
+  cfg.resourcesDir = PEEKABOO_RESOURCES_DIR;
   Engine e(cfg);
+  InstallSystems(e);
   RenderOptions ro;
   ro.kind = RenderBackendKind::Gl;
   ro.renderScale = static_cast<float>(state.range(0)) / 100;
@@ -75,7 +78,10 @@ BENCHMARK(BM_DemoRoomWith3000Boxes)
 
 void BM_BuildFrameOnly3000Boxes(benchmark::State& state) {
   // The CPU side alone (scene walk, batching, instance data) through the null backend.
-  Engine e;
+  EngineConfig cfg;
+  cfg.resourcesDir = PEEKABOO_RESOURCES_DIR;
+  Engine e(cfg);
+  InstallSystems(e);
   RenderSystem* rs = RenderSystem::Install(e, {RenderBackendKind::Null});
   e.LoadScene("Demo");
   AddBoxes(e, 3000);

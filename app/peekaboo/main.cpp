@@ -14,7 +14,9 @@
 #include "engine/render/render_system.hpp"
 #include "engine/sdk/ad_profile.hpp"
 #include "engine/sdk/mediation_sdk.hpp"
+#include "engine/systems.hpp"
 #include "peekaboo/arg_values.hpp"
+#include "peekaboo/front_end.hpp"
 #include "peekaboo/resources_dir.hpp"
 #include "peekaboo/watchdog.hpp"
 #ifdef PEEKABOO_HAS_GAME
@@ -239,11 +241,15 @@ int main(int argc, char** argv) {
   cfg.dataDir = o.dataDir;
   cfg.resourcesDir = resources;
   cfg.seed = o.seed;
+  cfg.screenWidth = peekaboo::kScreenWidth;
+  cfg.screenHeight = peekaboo::kScreenHeight;
   engine::Engine e(cfg);
+  engine::InstallSystems(e);
 
   engine::Application app(e);
   if (windowed) {
     engine::AppOptions ao;
+    ao.title = peekaboo::kWindowTitle;
     ao.windowHeight = o.windowHeight;
     ao.windowWidth = o.windowHeight > 0 ? o.windowHeight * e.screenWidth() / e.screenHeight() : 0;
     ao.maxFrames = o.frames;

@@ -12,9 +12,11 @@
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/platform/app.hpp"
+#include "engine/systems.hpp"
 #include "game/boot.hpp"
 #include "game/register_types.hpp"
 #include "peekaboo/bot/bot.hpp"
+#include "peekaboo/front_end.hpp"
 
 namespace {
 
@@ -61,11 +63,16 @@ int main(int argc, char** argv) {
   game::RegisterTypes();
   engine::EngineConfig cfg;
   cfg.dataDir = "/save";
+  cfg.resourcesDir = "/resources";  // where the page's packaged files are preloaded
   cfg.seed = seed;
+  cfg.screenWidth = peekaboo::kScreenWidth;
+  cfg.screenHeight = peekaboo::kScreenHeight;
   s.engine = std::make_unique<engine::Engine>(cfg);
   engine::Engine& e = *s.engine;
+  engine::InstallSystems(e);
 
   engine::AppOptions ao;
+  ao.title = peekaboo::kWindowTitle;
   if (autoplay > 0) {
     ao.fixedFrameTime = 1.0f / 60.0f;  // the bot plays in game time, as on the desktop
     ao.beforeFrame = [autoplay]() {

@@ -7,6 +7,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "engine/systems.hpp"
 #include "game/register_types.hpp"
 
 namespace fuzz {
@@ -22,7 +23,9 @@ inline engine::Engine& SharedEngine() {
   static engine::Engine* e = [] {
     game::RegisterTypes();
     engine::EngineConfig cfg;
+    cfg.resourcesDir = PEEKABOO_RESOURCES_DIR;
     auto* made = new engine::Engine(cfg);
+    engine::InstallSystems(*made);
     made->CreateScene("Main");
     return made;
   }();

@@ -36,7 +36,8 @@ Resources::~Resources() {
 }
 
 std::string Resources::ResolveFile(const std::string& path, const std::vector<std::string>& exts) const {
-  if (!SafeRelative(path)) return {};
+  // Without a resources folder nothing resolves (never the working directory).
+  if (!SafeRelative(path) || root_.empty()) return {};
   std::error_code ec;
   for (auto& e : exts) {
     fs::path p = fs::path(root_) / (path + e);
@@ -101,7 +102,7 @@ std::optional<std::string> Resources::LoadText(const std::string& path) const {
 
 std::vector<std::string> Resources::ListFolder(const std::string& folder, const std::vector<std::string>& exts) const {
   std::set<std::string> names;
-  if (!SafeRelative(folder)) return {};
+  if (!SafeRelative(folder) || root_.empty()) return {};
   std::error_code ec;
   fs::path dir = fs::path(root_) / folder;
   if (!fs::is_directory(dir, ec)) return {};

@@ -1,16 +1,12 @@
 #include "engine/core/engine.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <unordered_set>
 
-#include "engine/assets/prefs.hpp"
-#include "engine/assets/resources.hpp"
-#include "engine/assets/scene_file.hpp"
 #include "engine/core/check.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/registry.hpp"
+#include "engine/core/scene_source.hpp"
 #include "timer_queue.hpp"
 
 namespace engine {
@@ -23,9 +19,6 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
   g_current = this;
   screenWidth_ = config_.screenWidth;
   screenHeight_ = config_.screenHeight;
-  std::string root = config_.resourcesDir.empty() ? std::string(PEEKABOO_RESOURCES_DIR) : config_.resourcesDir;
-  resources_ = std::make_unique<Resources>(this, root);
-  prefs_ = std::make_unique<PrefStore>(config_.dataDir.empty() ? std::string() : config_.dataDir + "/prefs.json");
   timers_ = std::make_unique<TimerQueue>(clock_);
 }
 
@@ -40,6 +33,24 @@ Engine* Engine::Current() {
 Engine& Engine::Get() {
   ENGINE_ASSERT(g_current, "no engine: create an engine::Engine before calling game code");
   return *g_current;
+}
+
+Resources& Engine::resources() {
+  ENGINE_ASSERT(resources_,
+                "no resources: install the assets module (engine::InstallSystems(engine), or "
+                "engine::AssetsSystem::Install(engine)) after creating the engine");
+  return *resources_;
+}
+PrefStore& Engine::prefs() {
+  ENGINE_ASSERT(prefs_,
+                "no preference store: install the assets module (engine::InstallSystems(engine), or "
+                "engine::AssetsSystem::Install(engine)) after creating the engine");
+  return *prefs_;
+}
+void Engine::AttachAssetsInternal(Resources* resources, PrefStore* prefs, SceneSource* scenes) {
+  resources_ = resources;
+  prefs_ = prefs;
+  sceneSource_ = scenes;
 }
 
 void Engine::SetScreenSize(int w, int h) {
@@ -61,7 +72,7 @@ void Engine::Frame(float realDelta) {
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnInput();
   ProcessSceneOps();
-  resources_->ProcessAsyncInternal();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnLoad();
   RunPendingStarts();
   RunFixedSteps();
   RunPendingStarts();
@@ -80,7 +91,6 @@ void Engine::Frame(float realDelta) {
   std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.target; });
   ProcessDeferredDestroys();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnEndFrame();
-  if (prefs_->dirty()) prefs_->Save();
   inFrame_ = false;
 }
 
@@ -618,20 +628,15 @@ void Engine::DontDestroyOnLoad(GameObject* go) {
 }
 
 Scene* Engine::LoadSceneFileInternal(const std::string& name, std::string* error) {
-  std::string file = resources_->ResolveFile("Scenes/" + name, {".json", ".scene"});
-  if (file.empty()) file = resources_->ResolveFile(name, {".json", ".scene"});
-  if (file.empty()) {
-    if (error) *error = "scene '" + name + "' not found under " + resources_->root();
-    return nullptr;
-  }
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
   std::vector<std::unique_ptr<GameObject>> roots;
-  try {
-    roots = SceneFileReader(this).Read(ss.str(), file);
-  } catch (const LoadError& e) {
-    if (error) *error = e.what();
+  std::string why;
+  if (!sceneSource_) {
+    why = "scene '" + name + "': no scene files without the assets module (engine::InstallSystems(engine))";
+  } else if (!sceneSource_->ReadScene(name, roots, why)) {
+    roots.clear();
+  }
+  if (!why.empty()) {
+    if (error) *error = why;
     return nullptr;
   }
   Scene* scene = CreateScene(name);
@@ -777,8 +782,7 @@ void Engine::Shutdown() {
   shutDown_ = true;
   while (!scenes_.empty()) UnloadSceneNow(scenes_.back().get());
   ProcessDeferredDestroys();
-  resources_->ClearInternal();
-  if (prefs_->dirty()) prefs_->Save();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnAfterShutdown();
   for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) it->reset();
   systems_.clear();
   systemIndex_.clear();

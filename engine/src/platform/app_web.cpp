@@ -48,7 +48,7 @@ void FitCanvas(Engine& engine) {
   if (auto* rs = engine.GetSystem<RenderSystem>()) rs->SetDrawableSize(w, h);
   // The game draws at the page's own resolution (its UI scales from the portrait reference); a
   // page wider than a phone gets a portrait frame of the reference shape, letterboxed.
-  const double reference = static_cast<double>(EngineConfig{}.screenWidth) / EngineConfig{}.screenHeight;
+  const double reference = static_cast<double>(engine.config().screenWidth) / engine.config().screenHeight;
   const int frameW = static_cast<double>(w) / h > 0.75 ? static_cast<int>(std::lround(h * reference)) : w;
   engine.SetScreenSize(frameW, h);
   // Taps are judged in millimetres: a CSS pixel is 1/96 inch.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/assets_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/math.hpp"
 
@@ -41,12 +42,14 @@ class EngineFixture : public ::testing::Test {
  protected:
   static constexpr float kDt = 0.125f;
 
-  void SetUp() override { MakeEngine(""); }
+  // The packaged resources, as a game run has them; tests of files of their own make their own engine.
+  void SetUp() override { MakeEngine(PEEKABOO_RESOURCES_DIR); }
   void MakeEngine(const std::string& resourcesDir) {
     engine.reset();
     engine::EngineConfig config;
     config.resourcesDir = resourcesDir;
     engine = std::make_unique<engine::Engine>(config);
+    engine::AssetsSystem::Install(*engine);
     engine->CreateScene("Test");
   }
   void Step(int frames = 1, float dt = kDt) { engine->RunFrames(frames, dt); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "anim_fixture.hpp"
+#include "engine/assets/assets_system.hpp"
 #include "engine/assets/resources.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
@@ -331,6 +332,7 @@ TEST_F(AnimatorTest, EventsThatDestroyTheObjectEndTheStepSafely) {
 
 TEST(AnimatorLayers, UpperLayersOverrideWithTheirWeight) {
   Engine e;
+  engine::AssetsSystem::Install(e);
   e.CreateScene("S");
   auto* go = e.CreateObject("Arm");
   auto* a = go->AddComponent<Animator>();

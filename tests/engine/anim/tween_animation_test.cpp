@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "anim_fixture.hpp"
+#include "engine/assets/assets_system.hpp"
 #include "engine/assets/resources.hpp"
 #include "engine/core/log.hpp"
 
@@ -102,6 +103,7 @@ TEST(TweenAnimationFile, BadEaseOrKindIsReportedWithTheField) {
   EngineConfig config;
   config.resourcesDir = res.root();
   Engine e(config);
+  engine::AssetsSystem::Install(e);
   LogCapture log;
   EXPECT_EQ(e.LoadScene("Bad"), nullptr);
   EXPECT_TRUE(log.Contains("ease")) << (log.lines().empty() ? "" : log.lines()[0].text);

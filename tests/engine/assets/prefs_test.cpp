@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/assets/assets_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/reflect.hpp"
@@ -269,6 +270,7 @@ TEST_F(PrefsTest, EngineSavesAtTheEndOfAFrameWithChangesAndAtShutdown) {
   const fs::path store = dir / "nested" / "data" / "prefs.json";
   {
     Engine e(cfg);
+    engine::AssetsSystem::Install(e);
     e.CreateScene("Main");
     EXPECT_EQ(e.prefs().filePath(), store.string());
     e.Frame(0.02f);

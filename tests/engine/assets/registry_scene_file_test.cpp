@@ -2,6 +2,7 @@
 // and the errors; a bad file names its file, object and field and leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include "engine/assets/assets_system.hpp"
 #include "engine/assets/resources.hpp"
 #include "engine/assets/scene_file.hpp"
 #include "engine/core/engine.hpp"
@@ -42,6 +43,7 @@ TEST(RegistryTest, TypesAreFoundByNameAndCarryTheirFieldsInDeclarationOrder) {
 
 TEST(RegistryTest, AddComponentByNameKnowsOnlyRegisteredTypes) {
   Engine e(assettest::Config());
+  engine::AssetsSystem::Install(e);
   e.CreateScene("Main");
   GameObject* go = e.CreateObject("G");
   LogCapture log;
@@ -67,6 +69,7 @@ TEST(RegistryTest, RegistrationFunctionsRunOnceAndAreNamedInTheUnknownTypeMessag
 
 struct SceneFileTest : ::testing::Test {
   Engine e{assettest::Config()};
+  engine::AssetsSystem& assets = engine::AssetsSystem::Install(e);
   SceneFileTest() { e.CreateScene("Main"); }
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/assets_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "probe.hpp"
@@ -15,6 +16,7 @@ namespace {
 
 struct ResourcesTest : ::testing::Test {
   Engine e{assettest::Config()};
+  engine::AssetsSystem& assets = engine::AssetsSystem::Install(e);
   Resources& res = e.resources();
   ResourcesTest() { e.CreateScene("Main"); }
 };
@@ -96,6 +98,7 @@ TEST_F(ResourcesTest, TemplatesDieWithTheEngineAndCopiesOutliveNothing) {
   int before = Target::live;
   {
     Engine other(assettest::Config());
+    engine::AssetsSystem::Install(other);
     other.CreateScene("Main");
     GameObject* tpl = other.resources().LoadTemplate("Templates/Crate");
     ASSERT_NE(tpl, nullptr);

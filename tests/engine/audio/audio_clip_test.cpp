@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/assets/assets_system.hpp"
 #include "engine/assets/resources.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
@@ -14,6 +15,13 @@ using engine::AudioClip;
 using engine::PcmBuffer;
 
 namespace {
+
+/// An engine config over the packaged resources, as a game run has them.
+inline engine::EngineConfig Packaged() {
+  engine::EngineConfig c;
+  c.resourcesDir = PEEKABOO_RESOURCES_DIR;
+  return c;
+}
 
 std::shared_ptr<AudioClip> Ramp(int frames) {
   PcmBuffer pcm;
@@ -25,7 +33,8 @@ std::shared_ptr<AudioClip> Ramp(int frames) {
 }
 
 TEST(AudioClip, LoadsPackagedWavAndOgg) {
-  engine::Engine e;
+  engine::Engine e(Packaged());
+  engine::AssetsSystem::Install(e);
   auto door = engine::audio::LoadClip(e.resources(), "Sounds/Effects/Door");
   ASSERT_TRUE(door);
   EXPECT_EQ(door->name(), "Door");
@@ -44,7 +53,8 @@ TEST(AudioClip, LoadsPackagedWavAndOgg) {
 }
 
 TEST(AudioClip, FolderListsEveryEffect) {
-  engine::Engine e;
+  engine::Engine e(Packaged());
+  engine::AssetsSystem::Install(e);
   auto clips = engine::audio::LoadFolder(e.resources(), "Sounds/Effects");
   std::vector<std::string> names;
   for (auto& c : clips) names.push_back(c->name());
@@ -67,7 +77,8 @@ TEST(AudioClip, BadFilesGiveAnErrorNamingTheFile) {
     EXPECT_FALSE(clip) << f;
     EXPECT_NE(error.find(f), std::string::npos) << error;
   }
-  engine::Engine e;
+  engine::Engine e(Packaged());
+  engine::AssetsSystem::Install(e);
   engine::LogCapture log;
   EXPECT_FALSE(engine::audio::LoadClip(e.resources(), "Sounds/Effects/NoSuchClip"));
   EXPECT_TRUE(log.Contains("Sounds/Effects/NoSuchClip"));

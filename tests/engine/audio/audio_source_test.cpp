@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/assets_system.hpp"
 #include "engine/assets/resources.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
@@ -11,11 +12,19 @@ using namespace engine;
 
 namespace {
 
+/// An engine config over the packaged resources, as a game run has them.
+inline engine::EngineConfig Packaged() {
+  engine::EngineConfig c;
+  c.resourcesDir = PEEKABOO_RESOURCES_DIR;
+  return c;
+}
+
 constexpr float kDt = 1.0f / 60.0f;
 
 /// An engine with the recording backend, a listener at the origin facing +z and one source.
 struct AudioFixture : ::testing::Test {
-  Engine e;
+  Engine e{Packaged()};
+  engine::AssetsSystem& assets = engine::AssetsSystem::Install(e);
   AudioSystem* sys = nullptr;
   NullAudioBackend* rec = nullptr;
   GameObject* ear = nullptr;
@@ -221,7 +230,8 @@ TEST_F(AudioFixture, MusicChannelPlaysOneTrack) {
 
 TEST(AudioSdlMixer, PlaysThroughTheDummyDriver) {
   // Tests run with SDL_AUDIODRIVER=dummy; the backend falls back to it on machines without sound too.
-  Engine e;
+  Engine e{Packaged()};
+  engine::AssetsSystem::Install(e);
   e.CreateScene("Main");
   AudioSystem& sys = AudioSystem::Install(e, AudioBackendKind::SdlMixer);
   if (std::string(sys.backendName()) != "sdl_mixer") GTEST_SKIP() << "SDL_mixer could not open any driver";

@@ -2,9 +2,11 @@
 // completion callbacks and a status; objects that survive scene loads.
 #include <gtest/gtest.h>
 
+#include "engine/assets/assets_system.hpp"
 #include "engine/assets/resources.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/scene_source.hpp"
 #include "recorder.hpp"
 
 using namespace engine;
@@ -50,6 +52,7 @@ struct ScenesTest : ::testing::Test {
   coretest::Sink sink{j};
   Scene* main = nullptr;
   ScenesTest() {
+    engine::AssetsSystem::Install(e);
     main = e.CreateScene("Main");
     e.clock().fixedDeltaTime = 1000.0f;
   }
@@ -242,6 +245,42 @@ TEST_F(ScenesTest, CreationStepsMayDestroyOtherObjectsOfTheSceneBeingLoaded) {
   EXPECT_EQ(coretest::Singleton::instance.get(), s->GetRootGameObjects()[0]->GetComponent<coretest::Singleton>());
   EXPECT_TRUE(j.lines.empty()) << j.Dump();
   coretest::Singleton::instance.reset();
+}
+
+// Core reads scenes only through the source the assets module attaches; a stand-in shows the
+// contract without files, and without any source the load fails with a hint, not a crash.
+struct OneRoomSource : SceneSource {
+  int reads = 0;
+  bool ReadScene(const std::string& name, std::vector<std::unique_ptr<GameObject>>& roots,
+                 std::string& error) override {
+    ++reads;
+    if (name != "Room") {
+      error = "no scene " + name;
+      return false;
+    }
+    roots.push_back(std::make_unique<GameObject>(Engine::Current(), "Sofa"));
+    return true;
+  }
+};
+
+TEST(SceneSourceTest, ScenesComeFromTheAttachedSourceAndFailClearlyWithoutOne) {
+  Engine e;
+  {
+    LogCapture log;
+    EXPECT_EQ(e.LoadScene("Room"), nullptr);
+    EXPECT_TRUE(log.Contains("without the assets module")) << "the error says what to install";
+  }
+  OneRoomSource source;
+  e.AttachAssetsInternal(nullptr, nullptr, &source);
+  Scene* room = e.LoadScene("Room");
+  ASSERT_NE(room, nullptr);
+  ASSERT_EQ(room->rootCount(), 1);
+  EXPECT_EQ(room->GetRootGameObjects()[0]->name, "Sofa");
+  LogCapture log;
+  EXPECT_EQ(e.LoadScene("Attic", LoadSceneMode::Additive), nullptr);
+  EXPECT_TRUE(log.Contains("no scene Attic"));
+  EXPECT_EQ(source.reads, 2);
+  e.AttachAssetsInternal(nullptr, nullptr, nullptr);
 }
 
 }  // namespace

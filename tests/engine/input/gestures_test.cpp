@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/assets_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
@@ -345,6 +346,7 @@ TEST(GestureScenes, GesturesSurviveSceneLoadsAndSkipListenersWhoseOwnerWasUnload
   EngineConfig cfg;
   cfg.resourcesDir = res.dir.string();
   Engine e(cfg);
+  engine::AssetsSystem::Install(e);
   ASSERT_NE(e.LoadScene("LevelA"), nullptr);
   Input& in = Input::Of(e);
 

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "engine/assets/assets_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/input/input.hpp"
@@ -23,6 +24,7 @@ int QuitProbe::quits = 0;
 
 struct AppFixture : ::testing::Test {
   Engine e{};
+  AssetsSystem& assets = AssetsSystem::Install(e);
   Application app{e};
   void SetUp() override {
     e.CreateScene("S");

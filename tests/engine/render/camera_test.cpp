@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/assets/assets_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 
@@ -14,6 +15,7 @@ namespace {
 
 struct CameraFixture : ::testing::Test {
   Engine e{};  // 1248 x 2688 portrait
+  engine::AssetsSystem& assets = engine::AssetsSystem::Install(e);
   Camera* cam = nullptr;
   void SetUp() override {
     e.CreateScene("Test");

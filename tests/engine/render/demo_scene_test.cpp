@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/assets/assets_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/render/camera.hpp"
@@ -21,9 +22,11 @@ struct DemoFixture : ::testing::Test {
     EngineConfig c;
     c.screenWidth = 312;  // a quarter of the reference size: same picture, quicker
     c.screenHeight = 672;
+    c.resourcesDir = PEEKABOO_RESOURCES_DIR;
     return c;
   }
   Engine e{Config()};
+  engine::AssetsSystem& assets = engine::AssetsSystem::Install(e);
   RenderSystem* rs = nullptr;
   Image img;
   void SetUp() override {

@@ -1,6 +1,7 @@
 // The null backend: the frame is built and counted, no GL is touched.
 #include <gtest/gtest.h>
 
+#include "engine/assets/assets_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
@@ -15,6 +16,7 @@ namespace {
 
 struct NullFixture : ::testing::Test {
   Engine e{};
+  engine::AssetsSystem& assets = engine::AssetsSystem::Install(e);
   RenderSystem* rs = nullptr;
   void SetUp() override {
     e.CreateScene("S");
@@ -100,6 +102,7 @@ TEST_F(NullFixture, OutlinesCountOnlyWhileShownOnACameraWithTheSetUp) {
 
 TEST(NullBackend, RunsWithoutAnyCamera) {
   Engine e;
+  engine::AssetsSystem::Install(e);
   e.CreateScene("S");
   auto* rs = RenderSystem::Install(e, {RenderBackendKind::Null});
   e.CreateObject("Box")->AddComponent<MeshRenderer>();

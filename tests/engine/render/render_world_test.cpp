@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/assets/assets_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
@@ -20,6 +21,7 @@ namespace {
 
 struct WorldFixture : ::testing::Test {
   Engine e{};
+  engine::AssetsSystem& assets = engine::AssetsSystem::Install(e);
   RenderSystem* rs = nullptr;
   Camera* cam = nullptr;
   void SetUp() override {
@@ -170,7 +172,9 @@ TEST_F(WorldFixture, AMovedObjectsCachedPoseFollowsItsTransform) {
 
 TEST(RenderSettingsPerEngine, TwoEnginesKeepTheirOwnAmbient) {
   Engine a;
+  engine::AssetsSystem::Install(a);
   Engine b;  // the current engine from here on
+  engine::AssetsSystem::Install(b);
   const Color red = Color::Red(), blue(0, 0, 1, 1);
   RenderWorld::Of(a).ambient.sky = red;
   RenderSettings::SetAmbientSkyColor(blue);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/assets/assets_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/input/input.hpp"
@@ -27,6 +28,7 @@ struct RenderFixture : ::testing::Test {
     return c;
   }
   Engine e{Config()};
+  engine::AssetsSystem& assets = engine::AssetsSystem::Install(e);
   RenderSystem* rs = nullptr;
   Camera* cam = nullptr;
 
@@ -241,6 +243,7 @@ TEST_F(RenderFixture, TexturedQuadShowsThePictureTheRightWayUp) {
   EngineConfig c = Config();
   c.resourcesDir = dir;
   Engine e2(c);
+  engine::AssetsSystem::Install(e2);
   e2.CreateScene("T");
   auto* rs2 = RenderSystem::Install(e2, {RenderBackendKind::Gl});
   auto* cam2 = e2.CreateObject("Cam")->AddComponent<Camera>();
@@ -416,6 +419,7 @@ TEST_F(RenderFixture, RenderScaleDrawsTheViewSmallerAndTheUiSharp) {
   rs->SetRenderScale(0);
   EXPECT_FLOAT_EQ(rs->renderScale(), kMinRenderScale);
   Engine other;
+  engine::AssetsSystem::Install(other);
   other.CreateScene("S");
   RenderOptions ro;
   ro.renderScale = 0.5f;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "engine/assets/assets_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/render/camera.hpp"
@@ -67,6 +68,7 @@ EngineConfig SmallScreen() {
 
 TEST(StencilMask, BothBackendsRecordWriteInsideOutsideAndPopInDrawOrder) {
   Engine e(SmallScreen());
+  engine::AssetsSystem::Install(e);
   e.CreateScene("Test");
   RenderSystem* rs = RenderSystem::Install(e, {RenderBackendKind::Null});
   Build(e, true);
@@ -85,6 +87,7 @@ TEST(StencilMask, BothBackendsRecordWriteInsideOutsideAndPopInDrawOrder) {
 
 TEST(StencilMask, NestedMasksAndADisabledMask) {
   Engine e(SmallScreen());
+  engine::AssetsSystem::Install(e);
   e.CreateScene("Test");
   RenderSystem* rs = RenderSystem::Install(e, {RenderBackendKind::Null});
   MaskScene s = Build(e, true);
@@ -111,6 +114,7 @@ TEST(StencilMask, NestedMasksAndADisabledMask) {
 
 TEST(StencilMask, GlDrawsInsideAndOutsideTheShapeAtFullAndReducedScale) {
   Engine e(SmallScreen());
+  engine::AssetsSystem::Install(e);
   e.CreateScene("Test");
   RenderSystem* rs = RenderSystem::Install(e, {RenderBackendKind::Gl});
   ASSERT_TRUE(rs->isGl()) << "offscreen GL is needed (SDL_VIDEODRIVER=offscreen)";

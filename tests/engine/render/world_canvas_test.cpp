@@ -2,6 +2,7 @@
 // or the camera, and hit by presses only when they ask for it.
 #include <gtest/gtest.h>
 
+#include "engine/assets/assets_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/render/camera.hpp"
@@ -22,6 +23,7 @@ struct WorldCanvasTest : ::testing::Test {
     return c;
   }
   Engine e{Config()};
+  engine::AssetsSystem& assets = engine::AssetsSystem::Install(e);
   RenderSystem* rs = nullptr;
   ui::Canvas* canvas = nullptr;
   ui::Image* image = nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/assets_system.hpp"
 #include "engine/assets/prefs.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/platform/device.hpp"
@@ -37,6 +38,7 @@ struct SdkWorld {
     engine::EngineConfig cfg;
     cfg.seed = seed;
     e = std::make_unique<engine::Engine>(cfg);
+    engine::AssetsSystem::Install(*e);
     e->CreateScene("Main");
     sdk = &MediationSdk::Of(*e);
     sdk->SetProfile(profile);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/assets/assets_system.hpp"
 #include "temp_resources.hpp"
 #include "ui_fixture.hpp"
 
@@ -109,6 +110,7 @@ TEST(ImageMesh, SlicedKeepsCornersAndPreserveAspectFitsAtThePivot) {
   EngineConfig cfg = ScreenConfig(1248, 2688);
   cfg.resourcesDir = res.dir.string();
   Engine e(cfg);
+  engine::AssetsSystem::Install(e);
   e.CreateScene("Main");
   GameObject* cgo = e.CreateObject("Canvas");
   cgo->AddComponent<RectTransform>();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/assets/assets_system.hpp"
 #include "engine/core/log.hpp"
 #include "temp_resources.hpp"
 #include "ui_fixture.hpp"
@@ -43,6 +44,7 @@ TEST(UiSceneFiles, ScreensAreAuthoredAsJson) {
   EngineConfig cfg = ScreenConfig(1248, 2688);
   cfg.resourcesDir = res.dir.string();
   Engine e(cfg);
+  engine::AssetsSystem::Install(e);
   ASSERT_NE(e.LoadScene("Hud"), nullptr);
   e.Frame(kDt);
 
@@ -110,6 +112,7 @@ TEST(UiSceneFiles, BadValuesNameTheFileAndField) {
     EngineConfig cfg;
     cfg.resourcesDir = res.dir.string();
     Engine e(cfg);
+    engine::AssetsSystem::Install(e);
     std::string error;
     EXPECT_EQ(e.LoadSceneFileInternal("Broken", &error), nullptr) << c.fields;
     EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
@@ -159,6 +162,7 @@ TEST(UiSceneFiles, ButtonsBoundInTheFileShowHideAndCallByName) {
   EngineConfig cfg;
   cfg.resourcesDir = res.dir.string();
   Engine e(cfg);
+  engine::AssetsSystem::Install(e);
   ASSERT_NE(e.LoadScene("Panel"), nullptr);
   GameObject* content = e.Find("content");
   auto* calls = content->GetComponent<NamedCalls>();

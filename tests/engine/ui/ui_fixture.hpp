@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/assets/assets_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/input/input.hpp"
 #include "engine/ui/ui_system.hpp"
@@ -22,7 +23,10 @@ inline EngineConfig ScreenConfig(int w, int h) {
 /// A headless engine with one scene and helpers to build screens in code and press on them.
 struct UiWorld {
   Engine engine;
-  explicit UiWorld(int w = 1248, int h = 2688) : engine(ScreenConfig(w, h)) { engine.CreateScene("Main"); }
+  explicit UiWorld(int w = 1248, int h = 2688) : engine(ScreenConfig(w, h)) {
+    AssetsSystem::Install(engine);
+    engine.CreateScene("Main");
+  }
 
   Ui& ui() { return Ui::Of(engine); }
   Input& input() { return Input::Of(engine); }

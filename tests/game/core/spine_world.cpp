@@ -1,5 +1,6 @@
 #include "game/core/spine_world.hpp"
 
+#include "engine/systems.hpp"
 #include "game/boot.hpp"
 #include "game/content/resources_manager.hpp"
 #include "game/core/game.hpp"
@@ -18,6 +19,7 @@ World::World(const std::string& resources, std::uint64_t seed, const std::string
   cfg.dataDir = dataDir;
   cfg.seed = seed;
   engine = std::make_unique<engine::Engine>(cfg);
+  engine::InstallSystems(*engine);
 }
 
 World::~World() {

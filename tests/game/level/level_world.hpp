@@ -13,6 +13,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/input/input.hpp"
+#include "engine/systems.hpp"
 #include "game/boot.hpp"
 #include "game/core/bx_manager.hpp"
 #include "game/core/game.hpp"
@@ -49,6 +50,7 @@ class World {
     cfg.screenWidth = o.screenWidth;
     cfg.screenHeight = o.screenHeight;
     engine_ = std::make_unique<engine::Engine>(cfg);
+    engine::InstallSystems(*engine_);
     engine_->prefs().SetInt("LEVEL1", o.level);
     if (!o.kidsHuge.empty()) engine_->prefs().SetString("KIDS_HUGE1", o.kidsHuge);
     if (o.hub) game::Boot(*engine_);

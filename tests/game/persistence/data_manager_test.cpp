@@ -11,6 +11,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/systems.hpp"
 #include "game/content/resources_manager.hpp"
 #include "game/content/skin.hpp"
 
@@ -55,6 +56,7 @@ struct SaveFixture : ::testing::Test {
     engine::EngineConfig cfg;
     cfg.dataDir = dir.string();
     e = std::make_unique<engine::Engine>(cfg);
+    engine::InstallSystems(*e);
     e->CreateScene("Main");
     auto* res = e->CreateObject("Resources");
     auto* rm = res->AddComponent<game::ResourcesManager>();

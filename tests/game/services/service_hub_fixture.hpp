@@ -8,6 +8,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/platform/device.hpp"
+#include "engine/systems.hpp"
 #include "game/core/bx_config.hpp"
 #include "game/core/bx_data_manager.hpp"
 #include "game/core/bx_manager.hpp"
@@ -54,8 +55,9 @@ struct ServiceHub {
     engine::Device::SetSystemLanguageOverride(o.systemLanguage);
     engine::EngineConfig cfg;
     cfg.dataDir = o.dataDir;
-    cfg.resourcesDir = o.resourcesDir;
+    cfg.resourcesDir = o.resourcesDir.empty() ? std::string(PEEKABOO_RESOURCES_DIR) : o.resourcesDir;
     e = std::make_unique<engine::Engine>(cfg);
+    engine::InstallSystems(*e);
     audio = engine::AudioSystem::Install(*e, engine::AudioBackendKind::Null).nullBackend();
     e->CreateScene("Main");
     camera = e->CreateObject("Camera");

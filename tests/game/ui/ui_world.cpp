@@ -11,6 +11,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/sdk/mediation_sdk.hpp"
+#include "engine/systems.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/text.hpp"
@@ -77,6 +78,7 @@ World::World(const WorldOptions& o) {
   cfg.resourcesDir = o.packaged ? (fs::path(PEEKABOO_TEST_DATA) / ".." / ".." / "resources").string() : Root();
   cfg.seed = o.seed;
   engine_ = std::make_unique<engine::Engine>(cfg);
+  engine::InstallSystems(*engine_);
   engine_->prefs().SetInt("LEVEL1", o.level);
   if (!o.kidsHuge.empty()) engine_->prefs().SetString("KIDS_HUGE1", o.kidsHuge);
   if (o.render) {

@@ -17,6 +17,7 @@ namespace engine {
 
 class Resources;
 class PrefStore;
+class SceneSource;
 class TimerQueue;
 
 /// An engine module that takes part in the frame (physics, tweens, animation, render, audio...).
@@ -25,6 +26,7 @@ class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
   virtual void OnInput() {}                 ///< before anything else in the frame
+  virtual void OnLoad() {}                  ///< after the frame's scene operations: asynchronous loads
   virtual void OnFixedStep(float dt) {}     ///< after every FixedUpdate pass
   virtual void OnAfterUpdate() {}           ///< after Update and timed work: tweens
   virtual void OnAnimate() {}               ///< after tweens
@@ -32,10 +34,11 @@ class EngineSystem {
   virtual void OnEndFrame() {}              ///< after end-of-frame waits and deferred destruction
   virtual void OnSceneUnloading(Scene*) {}  ///< before a scene's objects are destroyed
   virtual void OnShutdown() {}              ///< after the quit step, before objects are destroyed
+  virtual void OnAfterShutdown() {}         ///< after every scene is unloaded, before systems go
 };
 
 struct EngineConfig {
-  std::string resourcesDir;  ///< empty: the packaged resources folder
+  std::string resourcesDir;  ///< the resources folder; empty: none (the front-end finds the packaged one)
   std::string dataDir;       ///< where prefs.json lives; empty: no store file (memory only)
   std::uint64_t seed = 1;
   int screenWidth = 1248;
@@ -57,8 +60,9 @@ class Engine {
   const EngineConfig& config() const { return config_; }
   Clock& clock() { return clock_; }
   Random& random() { return random_; }
-  Resources& resources() { return *resources_; }
-  PrefStore& prefs() { return *prefs_; }
+  /// The assets module's resources and preferences (AssetsSystem); asserts it is installed.
+  Resources& resources();
+  PrefStore& prefs();
 
   // ---- frame ----
   void Frame(float realDeltaSeconds);  ///< one whole frame
@@ -128,6 +132,8 @@ class Engine {
   }
 
   // ---- internals used by components and loaders ----
+  /// Set by the assets module when it is installed (all null when it goes).
+  void AttachAssetsInternal(Resources* resources, PrefStore* prefs, SceneSource* scenes);
   TimerQueue& timersInternal() { return *timers_; }
   void ActivateTreeInternal(GameObject* root);  ///< callbacks for a freshly attached tree
   /// Awake/OnEnable of one component just added to a live object (its siblings are left alone).
@@ -158,8 +164,9 @@ class Engine {
   EngineConfig config_;
   Clock clock_;
   Random random_;
-  std::unique_ptr<Resources> resources_;
-  std::unique_ptr<PrefStore> prefs_;
+  Resources* resources_ = nullptr;
+  PrefStore* prefs_ = nullptr;
+  SceneSource* sceneSource_ = nullptr;
   std::unique_ptr<TimerQueue> timers_;
   std::vector<std::unique_ptr<Scene>> scenes_;
   Ref<Scene> activeScene_;

@@ -10,7 +10,7 @@ struct SDL_Window;
 namespace engine {
 
 struct AppOptions {
-  std::string title = "Peekaboo House";
+  std::string title;    ///< the window's title (the front-end names its program)
   int windowWidth = 0;  ///< 0: fit a portrait window of the screen's aspect to the desktop
   int windowHeight = 0;
   bool vsync = true;
