@@ -223,8 +223,6 @@ struct House {
       RenderOptions ro;
       ro.kind = RenderBackendKind::Null;
       RenderSystem::Install(e, ro);
-      Input::Of(e);
-      ui::Ui::Of(e);
     }
     e.CreateScene("House");
 

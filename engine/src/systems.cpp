@@ -1,12 +1,31 @@
-// The engine's systems in frame order; each module installs its own.
+// The engine's systems in frame order (see the phase table above Engine::Frame); each module
+// installs its own.
 #include "engine/systems.hpp"
 
+#include "engine/anim/register_types.hpp"
 #include "engine/assets/assets_system.hpp"
+#include "engine/input/input.hpp"
+#include "engine/physics/register_types.hpp"
+#include "engine/render/render_world.hpp"
+#include "engine/sdk/header_bidding.hpp"
+#include "engine/sdk/mediation_sdk.hpp"
+#include "engine/sdk/rating_popup.hpp"
+#include "engine/ui/ui_system.hpp"
 
 namespace engine {
 
 void InstallSystems(Engine& engine) {
   AssetsSystem::Install(engine);
+  // Input phase: the SDK's timers and the UI's tints advance before this frame's pointer events
+  // are dispatched.
+  sdk::MediationSdk::Of(engine);
+  sdk::HeaderBidding::Of(engine);
+  ui::Ui::Of(engine);
+  Input::Of(engine);
+  InstallPhysicsSystems(engine);  // fixed steps
+  InstallAnimSystems(engine);     // after update, animate
+  RenderWorld::Of(engine);        // render lists (the front-end adds the audio and render systems)
+  sdk::RatingPopup::Of(engine);
 }
 
 }  // namespace engine

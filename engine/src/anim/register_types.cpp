@@ -2,10 +2,12 @@
 // goes here (and nowhere else); a type missing here loads as "unknown component type".
 #include "engine/anim/register_types.hpp"
 
+#include "animator_system.hpp"
 #include "engine/anim/animator.hpp"
 #include "engine/anim/tween_animation.hpp"
 #include "engine/core/register_types.hpp"
 #include "engine/core/registry.hpp"
+#include "tween_system.hpp"
 
 namespace engine {
 
@@ -14,6 +16,11 @@ void RegisterAnimTypes() {
   RegisterCoreTypes();
   ComponentRegistry::Register<TweenAnimation>("TweenAnimation");
   ComponentRegistry::Register<Animator>("Animator");
+}
+
+void InstallAnimSystems(Engine& engine) {
+  internal::TweenSystem::For(&engine);
+  AnimatorSystem::For(&engine);
 }
 
 }  // namespace engine

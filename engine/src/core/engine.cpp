@@ -59,6 +59,26 @@ void Engine::SetScreenSize(int w, int h) {
 }
 
 // ---------------------------------------------------------------- frame
+//
+// One frame, in order. Systems take part through their hooks, each hook called on every system in
+// the order the systems were installed (engine::InstallSystems installs them in this order).
+//
+//   phase              what runs                                         system hook
+//   1 time             clocks advance (game time scaled, clamped)
+//   2 input            pointer events, gestures, UI tints, SDK timers    OnInput
+//   3 load             scene operations, then asynchronous loads         OnLoad
+//   4 start            Start of components enabled since the last pass
+//   5 fixed steps      0..n x (FixedUpdate, then physics step, triggers) OnFixedStep
+//   6 update           Start of new components, Update, game-time waits
+//   7 after update     tweens                                            OnAfterUpdate
+//   8 animate          animators                                         OnAnimate
+//   9 late update      LateUpdate
+//  10 render           sound positions, draw                             OnRender
+//  11 end of frame     end-of-frame waits, due delayed and deferred       OnEndFrame
+//                      destructions, then preferences saved
+//
+// Shutdown: OnApplicationQuit on every component, OnShutdown, every scene unloaded (OnDisable and
+// OnDestroy), OnAfterShutdown, then the systems are destroyed, last installed first.
 
 void Engine::Frame(float realDelta) {
   if (shutDown_) return;

@@ -6,6 +6,7 @@
 #include "engine/core/registry.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "world.hpp"
 
 namespace engine {
 
@@ -16,6 +17,10 @@ void RegisterPhysicsTypes() {
   ComponentRegistry::Register<SphereCollider>("SphereCollider");
   ComponentRegistry::Register<CapsuleCollider>("CapsuleCollider");
   ComponentRegistry::Register<Rigidbody>("Rigidbody");
+}
+
+void InstallPhysicsSystems(Engine& engine) {
+  physics_internal::World::Of(&engine, true);
 }
 
 }  // namespace engine

@@ -6,4 +6,8 @@ namespace engine {
 /// modules it depends on first.
 void RegisterAnimTypes();
 
+class Engine;
+/// Installs the module's systems on `engine` in frame order (tweens, then animators). Idempotent.
+void InstallAnimSystems(Engine& engine);
+
 }  // namespace engine

@@ -6,4 +6,8 @@ namespace engine {
 /// modules it depends on first.
 void RegisterPhysicsTypes();
 
+class Engine;
+/// Installs the physics world on `engine`. Idempotent.
+void InstallPhysicsSystems(Engine& engine);
+
 }  // namespace engine
