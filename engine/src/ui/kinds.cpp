@@ -1,7 +1,5 @@
 #include "kinds.hpp"
 
-#include <unordered_map>
-
 namespace engine::ui::internal {
 
 namespace {
@@ -11,24 +9,18 @@ std::uint8_t Compute(const Component* c, KindList<Ts...>) {
 }
 }  // namespace
 
-std::uint8_t KindsOf(const Component* c) {
-  // Keyed by the registered type: every component of one C++ type shares it. A small
-  // direct-mapped table in front of the map keeps the walks cheap.
+std::vector<std::uint8_t> g_kindsByTypeIndex;
+
+std::uint8_t KindsOfSlow(const Component* c) {
+  // Worked out once per registered type from a live component of it; unregistered types (made
+  // in code only) are tested every time.
+  const std::uint8_t kinds = Compute(c, KindClasses{});
   const ComponentType* type = c->type();
-  if (!type) return Compute(c, KindClasses{});
-  struct Slot {
-    const ComponentType* type = nullptr;
-    std::uint8_t kinds = 0;
-  };
-  static Slot table[256];
-  const auto h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(type)) * 0x9E3779B97F4A7C15ull;
-  Slot& slot = table[h >> 56];
-  if (slot.type == type) return slot.kinds;
-  static std::unordered_map<const ComponentType*, std::uint8_t> cache;
-  auto it = cache.find(type);
-  if (it == cache.end()) it = cache.emplace(type, Compute(c, KindClasses{})).first;
-  slot = {type, it->second};
-  return it->second;
+  if (!type || type->index < 0) return kinds;
+  const auto i = static_cast<std::size_t>(type->index);
+  if (i >= g_kindsByTypeIndex.size()) g_kindsByTypeIndex.resize(i + 1, 0);
+  g_kindsByTypeIndex[i] = static_cast<std::uint8_t>(kinds | kKnownKinds);
+  return kinds;
 }
 
 }  // namespace engine::ui::internal

@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/registry.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/layout_group.hpp"
@@ -35,8 +37,22 @@ struct KindOf {
   static_assert(value != 0, "not one of the UI kind classes");
 };
 
+/// Kind bits of each registered component type by its dense index, with kKnownKinds set once
+/// worked out; the walks read it inline (a per-component call and hash here was a tenth of a
+/// game run's time).
+inline constexpr std::uint8_t kKnownKinds = 0x80;
+extern std::vector<std::uint8_t> g_kindsByTypeIndex;
+std::uint8_t KindsOfSlow(const Component* c);  ///< works it out and fills the table
+
 /// Bits of the kind classes the component derives from.
-std::uint8_t KindsOf(const Component* c);
+inline std::uint8_t KindsOf(const Component* c) {
+  if (const ComponentType* t = c->type(); t && t->index >= 0) {
+    const auto i = static_cast<std::size_t>(t->index);
+    if (i < g_kindsByTypeIndex.size() && (g_kindsByTypeIndex[i] & kKnownKinds))
+      return static_cast<std::uint8_t>(g_kindsByTypeIndex[i] & ~kKnownKinds);
+  }
+  return KindsOfSlow(c);
+}
 
 /// `c` as a T when it is one (T: one of the kind classes above), else nullptr.
 template <class T>
