@@ -44,7 +44,7 @@ void Animator::Awake() {
 }
 
 void Animator::OnEnable() {
-  if (AnimatorSystem* s = AnimatorSystem::For(engine())) s->Add(this);
+  if (AnimatorSystem* s = AnimatorSystem::Of(engine())) s->Add(this);
 }
 
 void Animator::OnDisable() {

@@ -4,7 +4,7 @@
 
 namespace engine {
 
-AnimatorSystem* AnimatorSystem::For(Engine* engine) {
+AnimatorSystem* AnimatorSystem::Of(Engine* engine) {
   return engine ? engine->AddSystem<AnimatorSystem>(engine) : nullptr;
 }
 

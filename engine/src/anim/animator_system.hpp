@@ -11,7 +11,7 @@ class Animator;
 class AnimatorSystem final : public EngineSystem {
  public:
   explicit AnimatorSystem(Engine* engine) : engine_(engine) {}
-  static AnimatorSystem* For(Engine* engine);
+  static AnimatorSystem* Of(Engine* engine);
 
   void Add(Animator* a);
   void Remove(Animator* a);

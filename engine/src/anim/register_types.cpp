@@ -19,8 +19,8 @@ void RegisterAnimTypes() {
 }
 
 void InstallAnimSystems(Engine& engine) {
-  internal::TweenSystem::For(&engine);
-  AnimatorSystem::For(&engine);
+  internal::TweenSystem::Of(&engine);
+  AnimatorSystem::Of(&engine);
 }
 
 }  // namespace engine

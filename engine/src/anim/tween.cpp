@@ -54,7 +54,7 @@ struct ValueTween final : TweenCore {
 template <class T>
 Tween Make(Engine* engine, std::function<T()> get, std::function<void(const T&)> set, const T& to, float duration,
            Object* target, bool fastEuler = false) {
-  TweenSystem* system = TweenSystem::For(engine);
+  TweenSystem* system = TweenSystem::Of(engine);
   if (!system) {
     Log::Warning("[Tween] no engine to run the tween");
     return {};
@@ -224,7 +224,7 @@ Tween Tween::Fade(std::function<Color()> getter, std::function<void(const Color&
 }
 
 Tween Tween::Delay(float delaySeconds, std::function<void()> fn) {
-  TweenSystem* system = TweenSystem::For(Engine::Current());
+  TweenSystem* system = TweenSystem::Of(Engine::Current());
   if (!system) {
     Log::Warning("[Tween] no engine to run the delayed call");
     return {};

@@ -41,7 +41,7 @@ void Finish(TweenCore& c) {
 
 TweenSystem::~TweenSystem() = default;
 
-TweenSystem* TweenSystem::For(Engine* engine) {
+TweenSystem* TweenSystem::Of(Engine* engine) {
   return engine ? engine->AddSystem<TweenSystem>(engine) : nullptr;
 }
 

@@ -50,7 +50,7 @@ class TweenSystem final : public EngineSystem {
   ~TweenSystem() override;
 
   /// The system of `engine`, added on first use.
-  static TweenSystem* For(Engine* engine);
+  static TweenSystem* Of(Engine* engine);
 
   Tween Add(std::shared_ptr<TweenCore> core);
   void OnAfterUpdate() override;
