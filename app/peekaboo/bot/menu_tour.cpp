@@ -137,7 +137,14 @@ bool MenuTour::Act(double now, bool ready) {
       game::LevelSelect* pick = nullptr;
       for (int id = 0; id < 8 && !pick; ++id)
         if (game::LevelSelect* t = Tile(id); t && Shown(t) && !t->locked() && Shown(t->tTime.get())) pick = t;
-      if (!pick) return Fail("no open tile on the first page shows a best time");
+      if (!pick) {
+        // A save that started past the first page (a house tried from its own level) has won
+        // nothing the first page shows: nothing to replay, so on with the level sequence.
+        h_.say("no open tile on the first page shows a best time; nothing to replay");
+        mapId_ = -1;
+        Go(Step::Next);
+        return true;
+      }
       if (!Tap(pick->bSelectLevel.get(),
                "the tile of map " + std::to_string(pick->mapId) + " (" + TileLooks(pick) + ")", now))
         return true;
@@ -160,7 +167,7 @@ bool MenuTour::Act(double now, bool ready) {
       const std::string looks = t ? TileLooks(t) : std::string("no tile");
       if (!Tap(levels->bNext.get(), "\"" + (levels->tNext ? levels->tNext->text : std::string()) + "\"", now))
         return true;
-      h_.say("the tile of map " + std::to_string(mapId_) + " showed " + looks);
+      if (mapId_ >= 0) h_.say("the tile of map " + std::to_string(mapId_) + " showed " + looks);
       Go(Step::CheckNext);
       return true;
     }
