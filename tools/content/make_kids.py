@@ -63,6 +63,13 @@ def glasses(frame):
     return out
 
 
+def shadow():
+    """A soft dark blob on the floor that goes where the kid goes (the engine's plane is 10 x 10)."""
+    return {'name': 'Shadow', 'position': [0, 0.02, 0], 'scale': [0.075, 1, 0.075], 'components': [
+        {'type': 'MeshRenderer', 'fields': {'mesh': 'Plane', 'material': {
+            'color': [0, 0, 0, 0.55], 'texture': 'Sprites/World/ContactShadow', 'transparent': True, 'unlit': True}}}]}
+
+
 def model(index, spec):
     if spec['style'] not in STYLES:
         raise SystemExit('kids.json: kid %d: style "%s" is not one of %s' % (index, spec['style'], ', '.join(STYLES)))
@@ -91,7 +98,8 @@ def model(index, spec):
         ],
         'children': [{'name': 'Model', 'children': body, 'components': [
             {'type': 'CapsuleCollider',
-             'fields': {'center': [0, 0.65, 0], 'radius': 0.3, 'height': 1.3, 'isTrigger': True}}]}],
+             'fields': {'center': [0, 0.65, 0], 'radius': 0.3, 'height': 1.3, 'isTrigger': True}}]},
+            shadow()],
     }}
 
 

@@ -129,6 +129,7 @@ void Check(const Plan& plan, int expectedIndex, std::vector<Diagnostic>& errors)
   CheckBonuses(plan, errors);
   CheckAids(plan, errors);
   CheckRooms(plan, errors);
+  CheckWindows(plan, errors);
 
   if (expectedIndex >= 0 && plan.index >= 0 && plan.index != expectedIndex)
     err(plan.indexLine, 1,

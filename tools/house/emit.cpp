@@ -131,6 +131,10 @@ struct Emitter {
       kids.push_back(Box("Wall" + std::to_string(n++), x, st.floor + st.wallHeight / 2, z, sx, st.wallHeight, sz, kWall,
                          kLayerDefault));
     }
+    // A window's sill and lintel are pieces of wall.
+    Windows(b, kids, [&](const std::string& name, float cx, float cy, float cz, float sx, float sy, float sz) {
+      return Box(name, cx, cy, cz, sx, sy, sz, kWall, kLayerDefault);
+    });
     n = 0;
     for (auto& rc : Rects([&](int r, int c) { return kind(r, c) == CellKind::Door && plan.grid[r][c].ch == 'D'; })) {
       const StoreyDef& st = StoreyAt(plan, rc[0]);
@@ -148,6 +152,7 @@ struct Emitter {
            }))
         kids.push_back(FurnitureShape(b, f, rc[0], rc[1], rc[2], rc[3], n++));
     }
+    FlatDecor(b, kids);
     g["children"] = kids;
     return g;
   }

@@ -102,6 +102,7 @@ Json SceneBuilder::Solid(const std::string& name, float x, float y, float z, flo
 // ---------------------------------------------------------------- furniture in the plan
 
 Json FurnitureShape(SceneBuilder& b, const FurnitureDef& f, int row, int col, int rows, int cols, int index) {
+  if (f.IsDecor()) return DecorShape(b, f, row, col, rows, cols, index);
   const Plan& plan = b.plan;
   float x0, z0, x1, z1;
   CellCentre(plan, row, col, x0, z0);
@@ -226,6 +227,7 @@ Json FurnitureShape(SceneBuilder& b, const FurnitureDef& f, int row, int col, in
     }
     default: part("Box", 0, h / 2, 0, w, h, d, c ? c : f.color); break;
   }
+  AddContactShadow(b, o, 0, 0, w, d);
   return o;
 }
 
@@ -410,6 +412,7 @@ Json Cover(SceneBuilder& b, const SpotDef& spot, const FurnitureDef& f, int row,
     }
     default: break;
   }
+  if (!f.IsProp() || f.kind == FurnitureKind::Crate) AddContactShadow(b, o, 0, 0, 2 * h, 2 * h);
   return o;
 }
 

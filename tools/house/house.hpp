@@ -1,6 +1,7 @@
 // House compiler: plain-text floor plans (resources/Maps/src/MapN.txt) to map scene files
 // (resources/Maps/MapN.json). Parsing, content checks and scene emission; the CLI is main.cpp.
 #pragma once
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -20,7 +21,8 @@ struct Diagnostic {
 
 enum class Facing { North, East, South, West };  ///< +z, +x, -z, -x
 /// Stair: a staircase's run ('='); Well: the open stairwell over a run ('_'); Shaft: an elevator station ('@').
-enum class CellKind { Outside, Floor, Wall, Door, Furniture, Spot, Marker, Start, Stair, Well, Shaft };
+/// Window: a window in an outer wall ('%').
+enum class CellKind { Outside, Floor, Wall, Door, Furniture, Spot, Marker, Start, Stair, Well, Shaft, Window };
 
 /// What a furniture letter builds. Plain boxes for names it does not know; the kinds after Crate
 /// are not furniture at all but tap targets that stand over a spot (`in X` on the spot's line).
@@ -39,6 +41,18 @@ enum class FurnitureKind {
   Curtain,  ///< animated prop: the cloth folds aside
   Panel,    ///< dismantlable prop: a screwed panel drops
   Crate,    ///< shootable prop: a stack of boxes bursts
+  // Decor and landmarks (decor.cpp): the first three lie flat or hang on a wall over open floor.
+  Rug,
+  Painting,
+  Clock,
+  Tv,
+  Piano,
+  Fireplace,
+  Aquarium,
+  Bookcase,
+  FloorLamp,
+  ToyBox,
+  BigPlant,
 };
 
 struct SpotDef {
@@ -60,7 +74,11 @@ struct FurnitureDef {
   float color[3] = {0.6f, 0.45f, 0.3f};
   bool interactIgnored = false;  ///< taps go through it (curtains, glass)
   FurnitureKind kind = FurnitureKind::Box;
-  bool hasColor = false;  ///< a colour was given (else the kind's own)
+  bool hasColor = false;   ///< a colour was given (else the kind's own)
+  bool hasHeight = false;  ///< a height was given (else the kind's own)
+  bool hasWall = false;    ///< `on N|E|S|W`: the wall it hangs on or backs onto
+  Facing wall = Facing::North;
+  int wallColumn = 0;
   int line = 0;
   bool used = false;
   /// Wardrobes, cupboards, fridges and the props open or burst on a tap when they stand over a spot.
@@ -68,6 +86,11 @@ struct FurnitureDef {
   bool IsProp() const {
     return kind == FurnitureKind::Curtain || kind == FurnitureKind::Panel || kind == FurnitureKind::Crate;
   }
+  /// A rug on the floor, a painting or a clock on a wall: its cells stay open floor.
+  bool IsFlat() const {
+    return kind == FurnitureKind::Rug || kind == FurnitureKind::Painting || kind == FurnitureKind::Clock;
+  }
+  bool IsDecor() const { return kind >= FurnitureKind::Rug; }
 };
 
 /// A hinged door in a doorway cell drawn with a digit.
@@ -277,6 +300,18 @@ const std::vector<std::string>& RoomTextures();
 void RoomLine(const std::vector<Word>& words, int line, Plan& plan, std::vector<Diagnostic>& errors);
 void CheckRooms(const Plan& plan, std::vector<Diagnostic>& errors);
 
+// --- windows in the outer walls (windows.cpp) ---
+void CheckWindows(const Plan& plan, std::vector<Diagnostic>& errors);
+
+// --- decor and landmarks (decor.cpp) ---
+/// The decor kind of a furniture name, or Box when it is none.
+FurnitureKind DecorKindOf(const std::string& name);
+/// After the grid is built: rugs, paintings and clocks leave their cells open floor (the letter
+/// stays in the cell's `ch`), and a wall-hung piece finds its wall.
+void ResolveDecor(Plan& plan, std::vector<Diagnostic>& errors);
+/// The side of a flat piece's cell it hangs on (after ResolveDecor).
+Facing WallOfFlat(const Plan& plan, const FurnitureDef& f, int row, int col);
+
 /// Shared by the emitters: ids of the scene objects and a few object builders.
 struct SceneBuilder {
   const Plan& plan;
@@ -310,6 +345,16 @@ Json RoomLooks(SceneBuilder& b, const RoomMap& rooms);
 
 /// Furniture drawn in the plan, with the proportions of its kind, as a child of the geometry.
 Json FurnitureShape(SceneBuilder& b, const FurnitureDef& f, int row, int col, int rows, int cols, int index);
+/// A landmark standing in the plan (tv, piano, fireplace, ...), built like FurnitureShape.
+Json DecorShape(SceneBuilder& b, const FurnitureDef& f, int row, int col, int rows, int cols, int index);
+/// The rugs on the floor and the paintings and clocks on the walls, appended to `out`.
+void FlatDecor(SceneBuilder& b, Json& out);
+/// A soft dark blob on the floor under a piece, `sx` by `sz`, centred at (x, z) of its parent.
+void AddContactShadow(SceneBuilder& b, Json& o, float x, float z, float sx, float sz);
+/// A window cell's sill and lintel (made by `wall`, as the walls are) and its frame and pane.
+using WallPiece =
+    std::function<Json(const std::string& name, float cx, float cy, float cz, float sx, float sy, float sz)>;
+void Windows(SceneBuilder& b, Json& out, const WallPiece& wall);
 /// The hinged doors of the plan's doorways.
 Json Doors(SceneBuilder& b, WorldIds& ids);
 /// What stands over a spot (`in X`), built around the spot's cell; `spotId` is the Spot object.

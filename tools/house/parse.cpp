@@ -215,6 +215,13 @@ class Parser {
       } else if (k == "height") {
         if (i + 1 >= tk.size()) return Error(line, tk[i].column, "height needs a value");
         if (!Number(tk[i + 1], line, f.height, 0.05f, 10)) return;
+        f.hasHeight = true;
+        i += 2;
+      } else if (k == "on") {
+        if (i + 1 >= tk.size()) return Error(line, tk[i].column, "'on' needs the side of its wall: N, E, S or W");
+        if (!FacingOf(tk[i + 1], line, f.wall)) return;
+        f.hasWall = true;
+        f.wallColumn = tk[i].column;
         i += 2;
       } else if (k == "color") {
         if (i + 3 >= tk.size()) return Error(line, tk[i].column, "color needs three values 0..1");
@@ -223,7 +230,7 @@ class Parser {
         f.hasColor = true;
         i += 4;
       } else {
-        return Error(line, tk[i].column, "unknown furniture property '" + k + "' (height, color, ignored)");
+        return Error(line, tk[i].column, "unknown furniture property '" + k + "' (height, color, ignored, on)");
       }
     }
     plan_.furniture.push_back(f);
@@ -240,7 +247,7 @@ class Parser {
         {"panel", FurnitureKind::Panel},       {"crate", FurnitureKind::Crate}};
     for (auto& [n, k] : kKinds)
       if (name == n) return k;
-    return FurnitureKind::Box;
+    return DecorKindOf(name);
   }
 
   void DoorLine(const std::vector<Token>& tk, int line) {
@@ -415,6 +422,7 @@ class Parser {
     }
     Grid(rows);
     ResolveStoreys(plan_, errors_);
+    ResolveDecor(plan_, errors_);
   }
 
   void Grid(const std::vector<std::pair<int, std::string>>& rows) {
@@ -435,6 +443,8 @@ class Parser {
           cell.kind = CellKind::Wall;
         else if (ch == '.')
           cell.kind = CellKind::Floor;
+        else if (ch == '%')
+          cell.kind = CellKind::Window;
         else if (ch == '=')
           cell.kind = CellKind::Stair;
         else if (ch == '_')

@@ -33,6 +33,7 @@ struct View {
     const Cell& cell = plan.grid[r][c];
     switch (cell.kind) {
       case CellKind::Wall:
+      case CellKind::Window:
       case CellKind::Outside:
       case CellKind::Shaft: return 1e9f;
       case CellKind::Door: return cell.ch == 'D' ? 0.0f : 1e9f;  // a hinged door is shut at start

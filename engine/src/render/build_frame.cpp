@@ -265,7 +265,10 @@ void FrameBuilder::BuildOutline(RenderWorld& world, const Camera& cam, const Out
           [&](GameObject* g) {
             for (auto& c : g->components()) {
               if (c->type() != rendererType) continue;
-              const int slot = static_cast<const MeshRenderer*>(c.get())->drawSlotInternal;
+              const auto* renderer = static_cast<const MeshRenderer*>(c.get());
+              // A see-through part (a contact shadow, glass) has no silhouette of its own to outline.
+              if (renderer->material.transparent) continue;
+              const int slot = renderer->drawSlotInternal;
               if (slot < 0) continue;  // disabled: not in the draw list
               world.RefreshMaterialInternal(static_cast<size_t>(slot));
               const DrawEntry& d = entries[static_cast<size_t>(slot)];

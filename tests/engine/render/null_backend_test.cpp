@@ -75,6 +75,23 @@ TEST_F(NullFixture, HiddenRenderersAndCulledLayersAreNotDrawn) {
   EXPECT_EQ(rs->lastStats().meshInstances, 1);
 }
 
+TEST_F(NullFixture, AnOutlineLeavesOutTheSeeThroughPartsOfItsObject) {
+  MeshRenderer* kid = Add(PrimitiveMesh::Capsule, Color::White());
+  // The kid's contact shadow: a see-through plane under it, which has no silhouette to outline.
+  GameObject* shadow = e.CreateObject("Shadow");
+  shadow->transform()->SetParent(kid->transform(), false);
+  auto* blob = shadow->AddComponent<MeshRenderer>();
+  blob->mesh = PrimitiveMesh::Plane;
+  blob->material.color = Color(0, 0, 0, 0.5f);
+  blob->material.transparent = true;
+  auto* outline = kid->gameObject()->AddComponent<Outline>();
+  outline->ConstantOn(Color(0, 1, 0, 1));
+  auto* setup = Camera::main()->gameObject()->AddComponent<OutlineRenderer>();
+  e.Frame(1.0f / 60);
+  EXPECT_EQ(rs->lastStats().drawCalls, 2 + 1 + 2 + setup->blurIterations)
+      << "scene (opaque and blended), a mask of the capsule alone, downsample+composite, blur";
+}
+
 TEST_F(NullFixture, OutlinesCountOnlyWhileShownOnACameraWithTheSetUp) {
   MeshRenderer* kid = Add(PrimitiveMesh::Capsule, Color::White());
   auto* outline = kid->gameObject()->AddComponent<Outline>();
