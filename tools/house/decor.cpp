@@ -152,11 +152,11 @@ void Aquarium(Local& l) {
   const float water[3] = {0.2f, 0.75f, 0.9f}, sand[3] = {0.95f, 0.85f, 0.6f}, glass[3] = {0.85f, 0.95f, 1.0f};
   const float tw = l.W - 0.04f, td = l.D * 0.66f;
   l.Part("Sand", 0, stand + 0.03f, 0, tw - 0.02f, 0.06f, td - 0.02f, sand);
-  l.Glow("Water", 0, stand + tank * 0.45f, 0, tw - 0.02f, tank * 0.82f, td - 0.02f, water, 0.55f, 0.5f);
+  l.Glow("Water", 0, stand + tank * 0.45f, 0, tw - 0.02f, tank * 0.82f, td - 0.02f, water, 0.3f, 0.3f);
   const float fish[3][3] = {{1.0f, 0.5f, 0.1f}, {1.0f, 0.85f, 0.1f}, {0.95f, 0.3f, 0.5f}};
   for (int i = 0; i < 3; ++i)
-    l.Glow("Fish" + std::to_string(i), (i - 1) * tw * 0.28f, stand + tank * (0.3f + 0.17f * i), (i - 1) * 0.05f, 0.12f,
-           0.06f, 0.04f, fish[i], 1, 0.4f, "Sphere");
+    l.Glow("Fish" + std::to_string(i), (i - 1) * tw * 0.28f, stand + tank * (0.3f + 0.17f * i), td * 0.3f, 0.16f, 0.09f,
+           0.05f, fish[i], 1, 0.4f, "Sphere");
   l.Part("Weed", tw * 0.36f, stand + tank * 0.3f, -td * 0.2f, 0.06f, tank * 0.25f, 0.06f, kLeaf, "Capsule");
   l.Glow("Glass", 0, stand + tank / 2, 0, tw, tank, td, glass, 0.18f, 0);
   l.Part("Lid", 0, l.H - 0.02f, 0, tw + 0.02f, 0.04f, td + 0.02f, kBlack);

@@ -495,7 +495,11 @@ class Bot {
     const Vec3 k = kid->transform()->position();
     // What covers a spot is opened from the cell the kid looks out to.
     game::Spot* spot = kid->SpotKid();
-    const bool covered = spot && nav.CoverOf(spot->gameObject());
+    engine::GameObject* cover = spot ? nav.CoverOf(spot->gameObject()) : nullptr;
+    // Once opened, what covered it no longer asks for its front: a dropped panel can come to rest
+    // leaning on the seeker across the kid, and the kid is then tapped from beside the spot.
+    const game::IInteractable* lid = cover ? cover->GetComponent<game::IInteractable>() : nullptr;
+    const bool covered = cover && !(lid && opened_.count(lid) && !badGoals_.empty());
     const Vec3 front = k + kid->transform()->forward() * nav.cell;
     // A lying kid is below the view from the next cell: look at it from a diagonal one.
     const bool lying = spot && static_cast<int>(spot->hide) >= 2;
