@@ -58,6 +58,7 @@ using game::Game;
 
 constexpr float kTurnDegreesPerPixelTimesHeight = 537.6f;  // the controls' turn: 537.6 * dx / H degrees
 constexpr float kReachSlack = 0.25f;                       // waypoint reached within this distance
+constexpr double kUnstickSeconds = 5;                      // no headway while walking: take a detour
 
 const char* StateName(Game::States s) {
   switch (s) {
@@ -664,6 +665,8 @@ class Bot {
       const bool last = wp_ + 1 == path_.size();
       if (d < (last ? 0.12f : kReachSlack)) {
         ++wp_;
+        unstickTries_ = 0;
+        unstickTried_.clear();
         Progress();
         return true;
       }
@@ -674,6 +677,44 @@ class Bot {
       if (remaining < bestRemaining_ - 0.3f) {
         bestRemaining_ = remaining;
         Progress();
+      }
+      // Pushed off the graph (a fridge door swinging open can shove the seeker into an open cupboard
+      // next door), the way to the goal may be a wall: step out through another cell close by first.
+      if (e_.clock().time - lastProgress_ > kUnstickSeconds && unstickTries_ < 4) {
+        if (fingerDown_) {
+          ReleaseFinger();
+          return true;
+        }
+        ++unstickTries_;
+        // A cupboard whose leaves swung shut again on the seeker is tapped open from inside.
+        engine::Camera* cam = camera();
+        const Vec2 mid(W() / 2, H() / 2);
+        engine::GameObject* first = cam && unstickTries_ == 1 ? FirstTapped(cam, mid) : nullptr;
+        if (first && first->GetComponentInParent<game::IInteractable>() && !first->GetComponentInParent<game::Kid>()) {
+          Tap(mid, "open " + first->name + ", which shuts the seeker in");
+          Progress();
+          return true;
+        }
+        int out = -1;
+        float outD = nav.cell * 1.6f;
+        for (size_t i = 0; i < nav.nodes.size(); ++i) {
+          const Vec3 n = nav.NodeWorld(static_cast<int>(i));
+          const float dn = std::hypot(n.x - p.x, n.z - p.z);
+          if (static_cast<int>(i) == path_[wp_] || std::abs(n.y - p.y) > 1.0f || unstickTried_.count(i)) continue;
+          if (dn < outD) outD = dn, out = static_cast<int>(i);
+        }
+        if (out >= 0) {
+          unstickTried_.insert(static_cast<size_t>(out));
+          // The rest of the way is planned again from there: it may not join the old path.
+          std::vector<int> way = nav.Path(out, path_.back(), Storeys::Usable);
+          if (way.empty() || way.front() != out) way.insert(way.begin(), out);
+          path_ = way;
+          wp_ = 0;
+          Say("stuck on the way: stepping out through the cell at (" + std::to_string(nav.NodeWorld(out).x) + ", " +
+              std::to_string(nav.NodeWorld(out).z) + ")");
+        }
+        Progress();
+        return true;
       }
       const float want = std::atan2(goal.x - p.x, goal.z - p.z) * 180.0f / 3.14159265f;
       const float err = engine::math::DeltaAngle(yaw, want);
@@ -882,6 +923,8 @@ class Bot {
   std::string huntFailure_;
   double coverTapAt_ = -100, doorTapAt_ = -100;
   std::set<const game::IInteractable*> opened_;  // cupboards and props tapped on this map
+  int unstickTries_ = 0;                         // detours since the last waypoint reached
+  std::set<size_t> unstickTried_;
   MenuTour tour_;
   BonusPlay bonus_;
   Storeys storeys_;
