@@ -4,8 +4,9 @@
     tools/content/make_kids.py [resources-dir]      write the models
     tools/content/make_kids.py --check [resources-dir]   exit 1 if a model is out of step
 
-The same table draws the slate portraits (make_pictures.py), so the kid a player
-finds is the kid its portrait shows. Standard library only; deterministic output.
+The slate portraits are rendered from these models (peekaboo-portraits, built from
+render_portraits.cpp), so the kid a player finds is the kid its portrait shows; rerun
+it after changing the table. Standard library only; deterministic output.
 """
 import json
 import os

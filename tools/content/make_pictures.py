@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the game's flags, kid portraits, sleeve skins and UI icons.
+"""Draws the game's flags, sleeve skins and UI icons.
 
     tools/content/make_pictures.py [resources-dir]
 
@@ -7,7 +7,6 @@ Standard library only. Shapes are signed distance functions in pixel
 units; coverage comes straight from the distance, which gives clean one
 pixel antialiasing without supersampling. Output is deterministic.
 """
-import json
 import math
 import os
 import struct
@@ -563,138 +562,10 @@ def flags():
 
 
 # ----------------------------------------------------------------------------
-# Kid portraits (256 x 256)
+# The outline colour of every drawing. The kid portraits are rendered from the kid models by
+# render_portraits (the engine's own renderer), not drawn here.
 
 INK = rgb('#3B2A25')
-
-def load_kids():
-    # One table for the kid models and their portraits (make_kids.py builds the models from it).
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'kids.json')
-    with open(path) as f:
-        return json.load(f)['kids']
-
-
-KIDS = load_kids()
-
-
-def kid(spec, index):
-    c = Canvas(256, 256)
-    skin, hair = rgb(spec['skin']), rgb(spec['hair'])
-    shirt = rgb(spec['shirt'])
-    girl, style = spec['girl'], spec['style']
-    lw = 3.5
-    hair_paint = vgrad(40, shade(hair, 1.15), 200, shade(hair, 0.85))
-
-    # Hair that falls behind the head goes first.
-    if style == 'long':
-        c.outlined(rect(42, 70, 214, 236, 58), hair_paint, INK, lw)
-    if style == 'pigtails':
-        for sx in (36, 220):
-            c.outlined(ellipse(sx, 150, 26, 38).rotate(-18 if sx < 128 else 18, sx, 150),
-                       hair_paint, INK, lw)
-            c.outlined(circle(sx + (14 if sx < 128 else -14), 118, 9), rgb('#E84A7F'), INK, 3)
-    if style == 'bob':
-        c.outlined(rect(34, 64, 222, 204, 56), hair_paint, INK, lw)
-
-    # Shirt and neck.
-    c.outlined(ellipse(128, 276, 96, 64), vgrad(212, shade(shirt, 1.1), 256, shade(shirt, 0.85)),
-               INK, lw)
-    c.outlined(rect(106, 186, 150, 226, 10), shade(skin, 0.9), INK, lw)
-    c.fill(ellipse(128, 218, 30, 8) & halfplane(0, -1, -212), shade(shirt, 0.7))
-
-    # Ears, then the face over them.
-    for ex in (50, 206):
-        c.outlined(circle(ex, 140, 17), skin, INK, lw)
-        c.fill(circle(ex, 140, 8), shade(skin, 0.85))
-    face = ellipse(128, 134, 80, 76)
-    c.outlined(face, radial(116, 118, 110, shade(skin, 1.04), shade(skin, 0.93)), INK, lw)
-
-    # Front hair.
-    top = circle(128, 128, 86) & halfplane(0, 1, 100)
-    if style == 'spiky':
-        pts = [(40, 118)]
-        for i in range(9):
-            pts.append((52 + i * 19, 88 + (12 if i % 2 == 0 else 0)))
-        pts += [(216, 118), (222, 60), (128, 30), (34, 60)]
-        front = polygon(pts) | top & halfplane(0, 1, 92)
-        front = front & circle(128, 126, 90)
-        for i in range(5):
-            front = front | polygon([(70 + i * 28, 48), (84 + i * 28, 20), (96 + i * 28, 50)])
-    elif style == 'curly':
-        front = circle(128, 118, 84) & halfplane(0, 1, 86)
-        for i in range(9):
-            a = math.radians(200 + i * 17.5)
-            front = front | circle(128 + 84 * math.cos(a), 118 + 76 * math.sin(a), 22)
-    elif style == 'parted':
-        front = (circle(128, 124, 86) & halfplane(0, 1, 90)) | \
-            ellipse(150, 84, 64, 26).rotate(12, 150, 84) | ellipse(84, 86, 44, 22).rotate(-20, 84, 86)
-        front = front | polygon([(120, 46), (112, 18), (136, 44)])
-    elif style == 'pigtails':
-        front = (circle(128, 126, 86) & halfplane(0, 1, 82)) | \
-            ellipse(96, 84, 46, 26).rotate(-14, 96, 84) | ellipse(162, 84, 46, 26).rotate(14, 162, 84)
-    elif style == 'long':
-        front = (circle(128, 126, 88) & halfplane(0, 1, 80))
-        for i in range(6):
-            front = front | ellipse(68 + i * 24, 88, 16, 22)
-        front = front | rect(44, 96, 62, 200, 9) | rect(194, 96, 212, 200, 9)
-    else:  # bob with a side-swept fringe
-        front = (circle(128, 126, 88) & halfplane(0, 1, 84)) | \
-            ellipse(104, 86, 60, 24).rotate(-12, 104, 86) | ellipse(180, 90, 30, 20).rotate(20, 180, 90)
-    c.outlined(front, hair_paint, INK, lw)
-    c.fill(ellipse(104, 62, 26, 8).rotate(-18, 104, 62), (1, 1, 1, 1), soft=4, opacity=0.25)
-    if style == 'bob':
-        band = circle(128, 128, 84).shell(9) & halfplane(0, 1, 78)
-        c.outlined(band, rgb('#FFD23F'), INK, 3)
-        for k in range(5):
-            a = math.radians(k * 72 - 90)
-            c.outlined(circle(70 + 9 * math.cos(a), 58 + 9 * math.sin(a), 7), rgb('#FF8FB1'), INK, 2.5)
-        c.fill(circle(70, 58, 5), rgb('#FFD23F'))
-    if style == 'long':
-        bow = polygon([(160, 62), (184, 46), (188, 78)]) | polygon([(160, 62), (140, 40), (134, 72)])
-        c.outlined(bow, rgb('#FF6F91'), INK, 3)
-        c.outlined(circle(160, 62, 7), rgb('#FF9AB3'), INK, 2.5)
-
-    # Eyes.
-    brow_y = 110 if index % 2 == 0 else 112
-    for ex, sgn in ((98, -1), (158, 1)):
-        c.fill(capsule(ex - 12, brow_y + sgn * 0, ex + 12, brow_y - 3, 3.5).rotate(sgn * 8, ex, brow_y),
-               shade(hair, 0.8))
-        white = ellipse(ex, 140, 14, 17)
-        c.outlined(white, (1, 1, 1, 1), INK, 3)
-        iris = circle(ex + 1, 143, 10) & white
-        c.fill(iris, radial(ex, 146, 11, shade(rgb(spec['eye']), 1.1), shade(rgb(spec['eye']), 0.7)))
-        c.fill(circle(ex + 1, 144, 5.5) & white, INK)
-        c.fill(circle(ex - 3, 138, 3.5), (1, 1, 1, 1))
-        if girl:
-            for k in range(3):
-                a = math.radians(-150 + k * 28) if sgn < 0 else math.radians(-30 - k * 28)
-                bx = ex + 14 * math.cos(a) + sgn * 2
-                by = 140 + 17 * math.sin(a)
-                c.fill(capsule(bx, by, bx + 6 * math.cos(a), by + 6 * math.sin(a), 1.6), INK)
-
-    if spec.get('glasses'):
-        frame = rgb(spec['glasses'])
-        for ex in (98, 158):
-            c.fill(circle(ex, 141, 23).shell(5), frame)
-        c.fill(capsule(121, 136, 135, 136, 2.5), frame)
-        for ex, sgn in ((98, -1), (158, 1)):
-            c.fill(capsule(ex + sgn * 23, 136, ex + sgn * 36, 132, 2.5), frame)
-
-    # Nose, cheeks, freckles.
-    c.fill(ellipse(128, 162, 7, 5), shade(skin, 0.82))
-    for cx in (84, 172):
-        c.fill(circle(cx, 172, 12), rgb('#FF7A8A'), soft=8, opacity=0.45)
-    if style in ('parted', 'spiky'):
-        for fx, fy in ((80, 160), (88, 166), (74, 168), (176, 160), (168, 166), (182, 168)):
-            c.fill(circle(fx, fy, 1.8), shade(skin, 0.7))
-
-    # Mouth: an open smile with a tongue.
-    mw = 26 if index % 3 else 22
-    mouth = circle(128, 170, mw) & halfplane(0, -1, -178)
-    c.outlined(mouth, rgb('#8E2B3A'), INK, 3)
-    c.fill(circle(128, 202, 14) & mouth, rgb('#F27A8A'))
-    c.fill(rect(110, 178, 146, 184, 2) & mouth, (1, 1, 1, 1))
-    return c
 
 
 # ----------------------------------------------------------------------------
@@ -1136,8 +1007,6 @@ def main():
     jobs = []
     for code, canvas in flags().items():
         jobs.append(('I18n/%s.png' % code, canvas))
-    for i, spec in enumerate(KIDS):
-        jobs.append(('Kids/Kid%d.png' % i, lambda i=i, spec=spec: kid(spec, i)))
     for i in range(4):
         jobs.append(('Skins/Skin%d.png' % i, lambda i=i: sleeve(i)))
     ui = {

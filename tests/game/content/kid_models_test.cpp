@@ -1,6 +1,6 @@
 // The packaged kid models against their slate portraits: the kid a player finds is the kid the
-// slate ticks. A model and its portrait are both made from tools/content/kids.json; this catches a
-// hand edit of one of them, a renumbered table or a portrait left behind.
+// slate ticks. The portraits are rendered from the models (peekaboo-portraits); this catches a
+// renumbered model, a portrait left behind after a model changed, or two kids sharing a face.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,8 +25,24 @@ namespace fs = std::filesystem;
 using ui_test::World;
 using ui_test::WorldOptions;
 
+// Colour with the light taken out: the portrait shades a part, so only its hue and
+// saturation are compared.
+engine::Color Chroma(engine::Color c) {
+  const float m = std::max({c.r, c.g, c.b, 1e-3f});
+  return {c.r / m, c.g / m, c.b / m, 1};
+}
+
 float Distance(engine::Color a, engine::Color b) {
+  a = Chroma(a);
+  b = Chroma(b);
   return std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+}
+
+engine::Color ShirtOf(game::Kid* kid) {
+  engine::Transform* body = kid->transform()->Find("Model/Body");
+  if (!body) return engine::Color::Clear();
+  auto* shirt = body->gameObject()->GetComponent<engine::MeshRenderer>();
+  return shirt ? shirt->material.color : engine::Color::Clear();
 }
 
 TEST(KidModels, EveryModelWearsItsPortraitsShirtAndNamesItself) {
@@ -47,15 +63,17 @@ TEST(KidModels, EveryModelWearsItsPortraitsShirtAndNamesItself) {
 
     engine::Image portrait;
     ASSERT_TRUE(engine::ReadImage((resources / (kid->kidSprite + ".png")).string(), portrait));
-    engine::Transform* body = kid->transform()->Find("Model/Body");
-    ASSERT_NE(body, nullptr);
-    auto* shirt = body->gameObject()->GetComponent<engine::MeshRenderer>();
-    ASSERT_NE(shirt, nullptr);
-    // The shirt at the bottom middle of the portrait, in its shading band.
+    ASSERT_NE(kid->transform()->Find("Model/Body"), nullptr);
+    // The shirt at the bottom middle of the portrait: nearer this kid's shirt than any other's.
     const engine::Color drawn = portrait.At(portrait.width / 2, portrait.height * 240 / 256);
-    EXPECT_LT(Distance(drawn, shirt->material.color), 0.12f)
-        << "portrait shirt " << drawn.r << "," << drawn.g << "," << drawn.b << " vs model " << shirt->material.color.r
-        << "," << shirt->material.color.g << "," << shirt->material.color.b;
+    EXPECT_GT(drawn.a, 0.99f) << "no shirt at the bottom of the portrait";
+    const engine::Color own = ShirtOf(kid);
+    size_t nearest = i;
+    for (size_t j = 0; j < kids.size(); ++j)
+      if (Distance(drawn, ShirtOf(kids[j])) < Distance(drawn, ShirtOf(kids[nearest]))) nearest = j;
+    EXPECT_EQ(nearest, i) << "portrait shirt " << drawn.r << "," << drawn.g << "," << drawn.b << " is nearer Kid"
+                          << nearest << "'s than its own " << own.r << "," << own.g << "," << own.b;
+    EXPECT_LT(Distance(drawn, own), 0.15f);
   }
 }
 
