@@ -302,6 +302,8 @@ void CheckRooms(const Plan& plan, std::vector<Diagnostic>& errors);
 
 // --- windows in the outer walls (windows.cpp) ---
 void CheckWindows(const Plan& plan, std::vector<Diagnostic>& errors);
+/// Heights above its storey's floor of a window's sill and lintel (the lintel lower on a low storey).
+void WindowOpening(const StoreyDef& st, float& sill, float& lintel);
 
 // --- decor and landmarks (decor.cpp) ---
 /// The decor kind of a furniture name, or Box when it is none.

@@ -307,8 +307,9 @@ Json RoomLooks(SceneBuilder& b, const RoomMap& rooms) {
       const bool alongRow = side == 0 || side == 2;
       for (const GridPos& p : rooms.cells[i]) {
         const int wr = p.row + dr[side], wc = p.col + dc[side];
-        if (wr < 0 || wc < 0 || wr >= plan.rows() || wc >= plan.cols() || plan.grid[wr][wc].kind != CellKind::Wall)
-          continue;
+        if (wr < 0 || wc < 0 || wr >= plan.rows() || wc >= plan.cols()) continue;
+        const CellKind kind = plan.grid[wr][wc].kind;
+        if (kind != CellKind::Wall && kind != CellKind::Window) continue;
         float x, z;
         CellCentre(plan, p.row, p.col, x, z);
         const StoreyDef& st = StoreyAt(plan, p.row);
@@ -316,8 +317,22 @@ Json RoomLooks(SceneBuilder& b, const RoomMap& rooms) {
         // North is +z; the face stands half a cell off the centre, toward the wall.
         x += static_cast<float>(dc[side]) * (cell / 2 - kPanel / 2);
         z += static_cast<float>(-dr[side]) * (cell / 2 - kPanel / 2);
-        room["children"].push_back(Panel(b, "Wall" + std::to_string(n++), x, st.floor + h / 2, z,
-                                         alongRow ? cell : kPanel, h, alongRow ? kPanel : cell, look.wall, cell, h));
+        // A window's face is the wall under its sill and over its lintel.
+        float spans[2][2] = {{0, h}, {0, 0}};
+        if (kind == CellKind::Window) {
+          float sill, lintel;
+          WindowOpening(st, sill, lintel);
+          spans[0][1] = sill;
+          spans[1][0] = lintel;
+          spans[1][1] = h;
+        }
+        for (const auto& span : spans) {
+          const float sy = span[1] - span[0];
+          if (sy <= 0) continue;
+          room["children"].push_back(Panel(b, "Wall" + std::to_string(n++), x, st.floor + (span[0] + span[1]) / 2, z,
+                                           alongRow ? cell : kPanel, sy, alongRow ? kPanel : cell, look.wall, cell,
+                                           sy));
+        }
       }
     }
     // A lamp hangs over the cell nearest the middle of the room (one with a ceiling above it); a

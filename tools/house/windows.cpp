@@ -10,8 +10,6 @@ namespace {
 
 using namespace emit;
 
-constexpr float kSill = 0.9f;    // top of the wall under the window
-constexpr float kLintel = 2.1f;  // bottom of the wall over it (lower on a low storey)
 constexpr float kJamb = 0.08f;   // wall left beside the opening in the cell
 constexpr float kBar = 0.05f;    // frame bars
 constexpr float kInset = 0.12f;  // the pane sits this far behind the room side of the wall
@@ -69,6 +67,11 @@ void CheckWindows(const Plan& plan, std::vector<Diagnostic>& errors) {
     }
 }
 
+void WindowOpening(const StoreyDef& st, float& sill, float& lintel) {
+  lintel = std::min(2.1f, st.wallHeight - 0.2f);
+  sill = std::min(0.9f, lintel - 0.4f);
+}
+
 void Windows(SceneBuilder& b, Json& out, const WallPiece& wall) {
   const Plan& plan = b.plan;
   int n = 0;
@@ -80,7 +83,8 @@ void Windows(SceneBuilder& b, Json& out, const WallPiece& wall) {
       float x, z;
       CellCentre(plan, r, c, x, z);
       const float s = plan.cell, top = st.wallHeight;
-      const float lintel = std::min(kLintel, top - 0.2f), sill = std::min(kSill, lintel - 0.4f);
+      float sill, lintel;
+      WindowOpening(st, sill, lintel);
       const std::string id = std::to_string(n++);
       out.push_back(wall("WindowSill" + id, x, st.floor + sill / 2, z, s, sill, s));
       out.push_back(wall("WindowLintel" + id, x, st.floor + (lintel + top) / 2, z, s, top - lintel, s));
