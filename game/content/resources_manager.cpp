@@ -14,10 +14,17 @@ void ResourcesManager::Reflect(engine::TypeBuilder<ResourcesManager>& t) {
 
 void ResourcesManager::Awake() {
   AResourcesManager::Awake();
-  _maps = LoadIterator<Map>("Maps/Map", 0);
   _kids = LoadIterator<Kid>("Kids/Kid", 0);
   skins = LoadIterator<Skin>("Skins/Skin", 0);
   _kidId = engine::Random::RangeInt(0, static_cast<int>(_kids.size()));
+}
+
+const std::vector<Map*>& ResourcesManager::maps() {
+  if (!_mapsLoaded) {
+    _maps = LoadIterator<Map>("Maps/Map", 0);
+    _mapsLoaded = true;
+  }
+  return _maps;
 }
 
 Kid* ResourcesManager::GetKid() {
@@ -48,7 +55,7 @@ Skin* ResourcesManager::GetSkin() {
 
 Map* ResourcesManager::GetMap() {
   if (mapLast) return mapLast.get();
-  if (_maps.empty()) return nullptr;
+  if (maps().empty()) return nullptr;
   const int n = static_cast<int>(_maps.size());
   int level = 1;
   if (DataManager* d = dataManager()) level = d->GetLevel();

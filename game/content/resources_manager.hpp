@@ -12,7 +12,8 @@ class Kid;
 class Skin;
 
 /// The game's resource tables (RESOURCESMANAGER): the numbered series "Maps/Map", "Kids/Kid" and
-/// "Skins/Skin", loaded once at creation.
+/// "Skins/Skin". Kids and skins load at creation; the map templates, a few dozen whole houses the
+/// level flow loads as scenes of their own, only when first asked for.
 class ResourcesManager : public AResourcesManager {
  public:
   int ignoreFirstMapRandom = 2;            ///< lowest map index GetMap draws past the last map
@@ -30,7 +31,7 @@ class ResourcesManager : public AResourcesManager {
   /// The map template of the current level (random from ignoreFirstMapRandom past the last map).
   Map* GetMap();
 
-  const std::vector<Map*>& maps() const { return _maps; }
+  const std::vector<Map*>& maps();
   const std::vector<Kid*>& kids() const { return _kids; }
 
   void Awake() override;
@@ -39,6 +40,7 @@ class ResourcesManager : public AResourcesManager {
 
  private:
   std::vector<Map*> _maps;
+  bool _mapsLoaded = false;
   std::vector<Kid*> _kids;
 };
 

@@ -44,6 +44,18 @@ TEST(ResourcesManager, SeriesStopAtTheFirstGap) {
   EXPECT_EQ(t.res->maps().size(), 2u);
 }
 
+TEST(ResourcesManager, MapTemplatesLoadOnlyWhenAskedFor) {
+  Tables t;
+  ASSERT_TRUE(t.res);
+  auto& res = t.engine->resources();
+  EXPECT_FALSE(res.TemplateLoaded("Maps/Map0")) << "a whole house in memory from the start, for nothing";
+  EXPECT_TRUE(res.TemplateLoaded("Kids/Kid0"));
+  ASSERT_EQ(t.res->maps().size(), 2u);
+  EXPECT_TRUE(res.TemplateLoaded("Maps/Map0"));
+  EXPECT_TRUE(res.TemplateLoaded("Maps/Map1"));
+  EXPECT_EQ(t.res->maps()[0]->gameObject()->name, "Map0") << "the same series as before";
+}
+
 TEST(ResourcesManager, KidsCycleFromTheirStartingModel) {
   Tables t;
   ASSERT_EQ(t.res->kids().size(), 6u) << "Kid6 is missing, so Kid7 is never reached";
@@ -83,6 +95,8 @@ TEST(ResourcesManager, LoadLogIsSilentUnlessTheCategoryIsOn) {
   }
   Tables t(game::SDResourceLoad | game::SDAds);
   EXPECT_TRUE(t.log.Contains("[Sundrel - Ressource Loader] [Skins/Skin] : 3 Skin load !"));
+  EXPECT_FALSE(t.log.Contains("[Maps/Map]")) << "the maps load when first asked for";
+  t.res->maps();
   EXPECT_TRUE(t.log.Contains("[Sundrel - Ressource Loader] [Maps/Map] : 2 Map load !"));
 }
 

@@ -30,6 +30,8 @@ class Resources {
   /// As LoadTemplate, but the error text is returned instead of logged.
   GameObject* LoadTemplate(const std::string& path, std::string* error);
   bool TemplateExists(const std::string& path) const;
+  /// Whether the template has been loaded (and is held in the cache).
+  bool TemplateLoaded(const std::string& path) const { return templates_.count(path) > 0; }
   /// Templates Prefix0, Prefix1, ... up to the first missing index.
   std::vector<GameObject*> LoadSeries(const std::string& prefix);
 
