@@ -220,6 +220,8 @@ class RenderBackend {
   virtual void Present() {}
   virtual void Finish() {}  ///< returns once the last frame is drawn
   virtual void SetDrawableSize(int, int) {}
+  /// Lays a text item out as Draw would; false when this backend lays out no text.
+  virtual bool MeasureText(const internal::UiItem&, TextMeasure&) { return false; }
 };
 
 }  // namespace engine

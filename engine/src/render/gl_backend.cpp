@@ -92,6 +92,23 @@ class GlBackend final : public RenderBackend {
     drawableW_ = w;
     drawableH_ = h;
   }
+  bool MeasureText(const UiItem& item, TextMeasure& out) override {
+    if (!text_ || !item.isText || item.runs.empty()) return false;
+    MakeCurrent();
+    std::vector<GlyphQuad> glyphs;
+    TextLayoutInfo info;
+    text_->Layout(item, glyphs, &info);
+    out.fits = info.fits;
+    out.pixelSize = out.fontSize = item.runs.front().pixelSize * info.scale;
+    out.glyphs = static_cast<int>(glyphs.size());
+    if (glyphs.empty()) return true;
+    out.ink = {glyphs.front().min, glyphs.front().max};
+    for (const GlyphQuad& g : glyphs) {
+      out.ink.min = glm::min(out.ink.min, g.min);
+      out.ink.max = glm::max(out.ink.max, g.max);
+    }
+    return true;
+  }
 
  private:
   void Destroy();

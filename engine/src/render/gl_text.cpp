@@ -132,7 +132,7 @@ const GlyphPage::Glyph& GlyphPage::GlyphOf(const FontInfo& f, const std::string&
   return glyphs_[key] = g;
 }
 
-void GlyphPage::Layout(const UiItem& item, std::vector<GlyphQuad>& out) {
+void GlyphPage::Layout(const UiItem& item, std::vector<GlyphQuad>& out, TextLayoutInfo* info) {
   if (!Ensure()) return;
   const float rectW = item.rectMax.x - item.rectMin.x;
   const float rectH = item.rectMax.y - item.rectMin.y;
@@ -143,12 +143,14 @@ void GlyphPage::Layout(const UiItem& item, std::vector<GlyphQuad>& out) {
     std::u32string text;
     Color color;
     float width = 0;
+    float lead = 0, trail = 0;  // ink past the pen at the word's start and past its last advance
     bool space = false;
     bool newline = false;
   };
   struct Line {
     std::vector<Piece> pieces;
     float width = 0;
+    float lead = 0, trail = 0;  // of its first and last words
     int ascent = 0, lineSkip = 0;
   };
 
@@ -175,6 +177,13 @@ void GlyphPage::Layout(const UiItem& item, std::vector<GlyphQuad>& out) {
           while (i < text.size() && text[i] != U' ' && text[i] != U'\n') p.text.push_back(text[i++]);
         }
         for (char32_t ch : p.text) p.width += static_cast<float>(GlyphOf(*f, fontKey, ch).advance);
+        if (!p.space && !p.text.empty()) {
+          // A hook or slant reaching out of its advance still has to stay inside the rect.
+          const Glyph& first = GlyphOf(*f, fontKey, p.text.front());
+          const Glyph& last = GlyphOf(*f, fontKey, p.text.back());
+          p.lead = static_cast<float>(std::max(0, -first.offsetX));
+          p.trail = static_cast<float>(std::max(0, last.offsetX + last.w - last.advance));
+        }
         Line* line = &lines.back();
         line->ascent = std::max(line->ascent, f->ascent);
         line->lineSkip = std::max(line->lineSkip, f->lineSkip);
@@ -184,7 +193,8 @@ void GlyphPage::Layout(const UiItem& item, std::vector<GlyphQuad>& out) {
           lines.back().lineSkip = f->lineSkip;
           continue;
         }
-        if (item.wrap && !p.space && !line->pieces.empty() && line->width + p.width > rectW + 0.5f) {
+        if (item.wrap && !p.space && !line->pieces.empty() &&
+            line->lead + line->width + p.width + p.trail > rectW + 0.5f) {
           // Trailing spaces do not count against the width of the line they end.
           while (!line->pieces.empty() && line->pieces.back().space) {
             line->width -= line->pieces.back().width;
@@ -196,7 +206,11 @@ void GlyphPage::Layout(const UiItem& item, std::vector<GlyphQuad>& out) {
           line->lineSkip = f->lineSkip;
         }
         if (p.space && line->pieces.empty() && lines.size() > 1) continue;  // no leading space after a wrap
-        if (item.wrap && p.width > rectW + 0.5f) fits = false;
+        if (item.wrap && p.lead + p.width + p.trail > rectW + 0.5f) fits = false;
+        if (!p.space) {
+          if (line->pieces.empty()) line->lead = p.lead;
+          line->trail = p.trail;
+        }
         line->width += p.width;
         line->pieces.push_back(std::move(p));
       }
@@ -205,13 +219,14 @@ void GlyphPage::Layout(const UiItem& item, std::vector<GlyphQuad>& out) {
     for (size_t i = 0; i < lines.size(); ++i)
       totalH += static_cast<float>(lines[i].lineSkip) * (i + 1 < lines.size() ? item.lineSpacing : 1.0f);
     for (const Line& l : lines)
-      if (!item.wrap && l.width > rectW + 0.5f) fits = false;
+      if (!item.wrap && l.lead + l.width + l.trail > rectW + 0.5f) fits = false;
     if (totalH > rectH + 0.5f) fits = false;
   };
 
   std::vector<Line> lines;
   float totalH = 0;
   bool fits = true;
+  float scale = 1.0f;
   if (item.bestFit) {
     // Largest size that fits, trying whole-pixel steps of the first run's size.
     float base = item.runs.front().pixelSize;
@@ -222,10 +237,15 @@ void GlyphPage::Layout(const UiItem& item, std::vector<GlyphQuad>& out) {
       build(s, lines, totalH, fits);
       if (fits) break;
     }
-    if (!fits) build(lo, lines, totalH, fits);
+    if (!fits) {
+      s = lo;
+      build(lo, lines, totalH, fits);
+    }
+    scale = s;
   } else {
     build(1.0f, lines, totalH, fits);
   }
+  if (info) *info = {scale, fits};
 
   float top = item.rectMin.y + (rectH - totalH) * item.align.y + totalH;
   float y = top;
@@ -240,7 +260,8 @@ void GlyphPage::Layout(const UiItem& item, std::vector<GlyphQuad>& out) {
       continue;
     float width = line.width;
     for (auto it = line.pieces.rbegin(); it != line.pieces.rend() && it->space; ++it) width -= it->width;
-    float x = std::floor(item.rectMin.x + (rectW - width) * item.align.x + 0.5f);
+    const float inkW = line.lead + width + line.trail;
+    float x = std::floor(item.rectMin.x + (rectW - inkW) * item.align.x + 0.5f) + line.lead;
     for (const Piece& p : line.pieces) {
       for (char32_t ch : p.text) {
         const Glyph& g = GlyphOf(*p.font, p.fontKey, ch);

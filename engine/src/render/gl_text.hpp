@@ -22,13 +22,19 @@ struct GlyphQuad {
   Color color;
 };
 
+/// What a layout came to: the shrink-to-fit scale taken and whether the block fits its rect.
+struct TextLayoutInfo {
+  float scale = 1;
+  bool fits = true;
+};
+
 class GlyphPage {
  public:
   explicit GlyphPage(Resources& resources) : resources_(resources) {}
   ~GlyphPage();
   GLuint texture() const { return texture_; }
   /// Lays the text block out and appends its glyph quads.
-  void Layout(const UiItem& item, std::vector<GlyphQuad>& out);
+  void Layout(const UiItem& item, std::vector<GlyphQuad>& out, TextLayoutInfo* info = nullptr);
 
  private:
   struct Glyph {

@@ -5,6 +5,8 @@
 
 #include "engine/core/log.hpp"
 #include "engine/render/render_settings.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/text.hpp"
 #include "frame.hpp"
 
 namespace engine {
@@ -100,6 +102,20 @@ void RenderSystem::RenderNow() {
       break;
     }
   drawn_ = true;
+}
+
+bool RenderSystem::MeasureText(const ui::Text& text, TextMeasure& out) {
+  out = {};
+  ui::UiMesh scratch;
+  internal::UiItem item;
+  if (!internal::MakeUiItem(const_cast<ui::Text*>(&text), scratch, item)) return false;
+  out.rect = {item.rectMin, item.rectMax};
+  if (!backend_->MeasureText(item, out)) return false;
+  // Back from plane pixels to the text's own reference pixels.
+  const std::vector<ui::TextRun> runs = text.Runs();
+  if (!runs.empty() && item.runs.front().pixelSize > 0)
+    out.fontSize *= static_cast<float>(runs.front().size) / item.runs.front().pixelSize;
+  return true;
 }
 
 bool RenderSystem::ReadPixels(Image& out) {

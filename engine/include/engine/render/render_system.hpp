@@ -6,10 +6,14 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/render/image.hpp"
+#include "engine/ui/rect_transform.hpp"
 
 struct SDL_Window;
 
 namespace engine {
+namespace ui {
+class Text;
+}
 
 enum class RenderBackendKind {
   Null,  ///< no GL at all: the frame's draw list is built and counted, nothing is drawn
@@ -39,6 +43,17 @@ struct RenderStats {
   long frame = 0;
   /// Per UI element in draw order (pop passes included), when any stencil mask was drawn; else empty.
   std::vector<UiStencilUse> uiStencil;
+};
+
+/// A UI text as the renderer lays it out (after shrink-to-fit), in the plane its canvas draws in
+/// (screen pixels under an overlay canvas).
+struct TextMeasure {
+  ui::Rect rect;        ///< the text's own rect
+  ui::Rect ink;         ///< bounds of the drawn glyph cells (meaningless when glyphs is 0)
+  int glyphs = 0;       ///< glyph cells drawn
+  float fontSize = 0;   ///< the first run's size as drawn, reference pixels (canvas scale taken out)
+  float pixelSize = 0;  ///< the same in the plane's pixels
+  bool fits = false;    ///< no word wider than the rect, no line below it
 };
 
 struct RenderOptions {
@@ -94,6 +109,9 @@ class RenderSystem : public EngineSystem {
   void Present();
   /// Waits until the GPU has finished the last frame (benchmarks; no-op with the null backend).
   void Finish();
+  /// Lays `text` out as the next frame would draw it; false with the null backend or when the text
+  /// draws nothing (empty, no rect, scaled to nothing).
+  bool MeasureText(const ui::Text& text, TextMeasure& out);
   /// Window size changed (platform): the offscreen target keeps the engine's screen size.
   void SetDrawableSize(int width, int height);
 
