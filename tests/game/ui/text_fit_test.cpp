@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 #include <string>
@@ -111,6 +112,28 @@ TEST(TextFit, EveryLabelFitsInEveryLanguageAtPhoneAndTabletSizes) {
     }
   }
   EXPECT_TRUE(failures.empty()) << failures;
+}
+
+// Pictures of the labels that come closest to their rects, for looking at them: set
+// PEEKABOO_UI_SHOTS to a folder (see screenshots_test.cpp). Without the variable it is skipped.
+TEST(TextFitPictures, HomeInSpanishAndRussianAtPhoneAndTablet) {
+  const char* dir = std::getenv("PEEKABOO_UI_SHOTS");
+  if (!dir || !*dir) GTEST_SKIP() << "PEEKABOO_UI_SHOTS is not set";
+  World w(WorldOptions().Packaged().Render());
+  ASSERT_TRUE(w.WaitHomeReady());
+  game::I18nManager* texts = game::BXManager::instance->i18nManager.get();
+  for (const ScreenSize& s : kSizes) {
+    w.engine().SetScreenSize(s.w, s.h);
+    for (const std::string lang : {"ES", "RU"}) {
+      for (size_t i = 0; i < texts->i18NResourcesManager->i18ns.size() && texts->GetLanguage() != lang; ++i)
+        texts->NextLanguages();
+      ASSERT_EQ(texts->GetLanguage(), lang);
+      w.Step(2);
+      std::string file = std::string(dir) + "/text_fit_home_" + (lang == "ES" ? "es" : "ru") + "_" +
+                         (s.w < 1000 ? "phone" : "tablet") + ".png";
+      EXPECT_TRUE(w.Shot(file)) << file;
+    }
+  }
 }
 
 }  // namespace
