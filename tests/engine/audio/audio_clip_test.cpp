@@ -10,18 +10,12 @@
 #include "engine/assets/resources.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
+#include "support/packaged_config.hpp"
 
 using engine::AudioClip;
 using engine::PcmBuffer;
 
 namespace {
-
-/// An engine config over the packaged resources, as a game run has them.
-inline engine::EngineConfig Packaged() {
-  engine::EngineConfig c;
-  c.resourcesDir = PEEKABOO_RESOURCES_DIR;
-  return c;
-}
 
 std::shared_ptr<AudioClip> Ramp(int frames) {
   PcmBuffer pcm;
@@ -33,7 +27,7 @@ std::shared_ptr<AudioClip> Ramp(int frames) {
 }
 
 TEST(AudioClip, LoadsPackagedWavAndOgg) {
-  engine::Engine e(Packaged());
+  engine::Engine e(testsupport::PackagedConfig());
   engine::AssetsSystem::Install(e);
   auto door = engine::audio::LoadClip(e.resources(), "Sounds/Effects/Door");
   ASSERT_TRUE(door);
@@ -53,7 +47,7 @@ TEST(AudioClip, LoadsPackagedWavAndOgg) {
 }
 
 TEST(AudioClip, FolderListsEveryEffect) {
-  engine::Engine e(Packaged());
+  engine::Engine e(testsupport::PackagedConfig());
   engine::AssetsSystem::Install(e);
   auto clips = engine::audio::LoadFolder(e.resources(), "Sounds/Effects");
   std::vector<std::string> names;
@@ -77,7 +71,7 @@ TEST(AudioClip, BadFilesGiveAnErrorNamingTheFile) {
     EXPECT_FALSE(clip) << f;
     EXPECT_NE(error.find(f), std::string::npos) << error;
   }
-  engine::Engine e(Packaged());
+  engine::Engine e(testsupport::PackagedConfig());
   engine::AssetsSystem::Install(e);
   engine::LogCapture log;
   EXPECT_FALSE(engine::audio::LoadClip(e.resources(), "Sounds/Effects/NoSuchClip"));

@@ -7,23 +7,17 @@
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
+#include "support/packaged_config.hpp"
 
 using namespace engine;
 
 namespace {
 
-/// An engine config over the packaged resources, as a game run has them.
-inline engine::EngineConfig Packaged() {
-  engine::EngineConfig c;
-  c.resourcesDir = PEEKABOO_RESOURCES_DIR;
-  return c;
-}
-
 constexpr float kDt = 1.0f / 60.0f;
 
 /// An engine with the recording backend, a listener at the origin facing +z and one source.
 struct AudioFixture : ::testing::Test {
-  Engine e{Packaged()};
+  Engine e{testsupport::PackagedConfig()};
   engine::AssetsSystem& assets = engine::AssetsSystem::Install(e);
   AudioSystem* sys = nullptr;
   NullAudioBackend* rec = nullptr;
@@ -230,7 +224,7 @@ TEST_F(AudioFixture, MusicChannelPlaysOneTrack) {
 
 TEST(AudioSdlMixer, PlaysThroughTheDummyDriver) {
   // Tests run with SDL_AUDIODRIVER=dummy; the backend falls back to it on machines without sound too.
-  Engine e{Packaged()};
+  Engine e{testsupport::PackagedConfig()};
   engine::AssetsSystem::Install(e);
   e.CreateScene("Main");
   AudioSystem& sys = AudioSystem::Install(e, AudioBackendKind::SdlMixer);
