@@ -38,11 +38,7 @@ bool ParseFacing(const std::string& s, Facing& f) {
 }
 
 bool AidCell(const Plan& plan, const AidDef& d, int& row, int& col) {
-  BonusDef at;
-  at.row = d.row;
-  at.col = d.col;
-  at.storey = d.storey;
-  return BonusCell(plan, at, row, col);
+  return StoreyCell(plan, d.storey, d.row, d.col, row, col);
 }
 
 }  // namespace

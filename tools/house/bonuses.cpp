@@ -66,12 +66,12 @@ void BonusLine(const std::vector<Word>& w, int line, Plan& plan, std::vector<Dia
   plan.bonuses.push_back(d);
 }
 
-bool BonusCell(const Plan& plan, const BonusDef& d, int& row, int& col) {
+bool StoreyCell(const Plan& plan, int storey, int row1, int col1, int& row, int& col) {
   for (const StoreyDef& s : plan.storeys)
-    if (s.index == d.storey) {
-      row = s.firstRow + d.row - 1;
-      col = d.col - 1;
-      return d.row <= s.rows && row < plan.rows() && col < plan.cols();
+    if (s.index == storey) {
+      row = s.firstRow + row1 - 1;
+      col = col1 - 1;
+      return row1 <= s.rows && row < plan.rows() && col < plan.cols();
     }
   return false;
 }

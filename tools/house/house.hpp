@@ -277,8 +277,13 @@ void CheckStartView(const Plan& plan, std::vector<Diagnostic>& errors, std::vect
 
 // --- bonuses lying in the house (bonuses.cpp) ---
 void BonusLine(const std::vector<Word>& words, int line, Plan& plan, std::vector<Diagnostic>& errors);
+/// The grid cell of a place given by row and column counted from 1 in a storey's plan; false when it
+/// lies outside that plan (or the storey does not exist).
+bool StoreyCell(const Plan& plan, int storey, int row1, int col1, int& row, int& col);
 /// The grid cell of a bonus; false when it lies outside its storey's plan.
-bool BonusCell(const Plan& plan, const BonusDef& d, int& row, int& col);
+inline bool BonusCell(const Plan& plan, const BonusDef& d, int& row, int& col) {
+  return StoreyCell(plan, d.storey, d.row, d.col, row, col);
+}
 void CheckBonuses(const Plan& plan, std::vector<Diagnostic>& errors);
 
 // --- search aids standing in the house (aids.cpp) ---

@@ -114,13 +114,7 @@ std::string WordList(const char* const* words, int n) {
 }
 
 bool RoomCell(const Plan& plan, const RoomDef& d, int& row, int& col) {
-  for (const StoreyDef& s : plan.storeys)
-    if (s.index == d.storey) {
-      row = s.firstRow + d.row - 1;
-      col = d.col - 1;
-      return d.row <= s.rows && row < plan.rows() && col < plan.cols();
-    }
-  return false;
+  return StoreyCell(plan, d.storey, d.row, d.col, row, col);
 }
 
 Json Material(int texture, float su, float sv, const float colour[3]) {
