@@ -79,12 +79,7 @@ void CheckAids(const Plan& plan, std::vector<Diagnostic>& errors) {
   }
   for (const AidDef& d : plan.aids) {
     int r = 0, c = 0;
-    if (!AidCell(plan, d, r, c)) {
-      Err(errors, plan, d.line, d.column,
-          "row " + std::to_string(d.row) + " column " + std::to_string(d.col) + " is outside storey " +
-              std::to_string(d.storey) + "'s plan");
-      continue;
-    }
+    if (!PlacedCell(plan, d.storey, d.row, d.col, d.line, d.column, r, c, errors)) continue;
     const Cell& cell = plan.grid[r][c];
     if (cell.kind != CellKind::Floor)
       Err(errors, plan, d.line, d.column,

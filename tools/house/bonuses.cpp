@@ -76,16 +76,20 @@ bool StoreyCell(const Plan& plan, int storey, int row1, int col1, int& row, int&
   return false;
 }
 
+bool PlacedCell(const Plan& plan, int storey, int row1, int col1, int line, int column, int& row, int& col,
+                std::vector<Diagnostic>& errors) {
+  if (StoreyCell(plan, storey, row1, col1, row, col)) return true;
+  Err(errors, plan, line, column,
+      "row " + std::to_string(row1) + " column " + std::to_string(col1) + " is outside storey " +
+          std::to_string(storey) + "'s plan");
+  return false;
+}
+
 void CheckBonuses(const Plan& plan, std::vector<Diagnostic>& errors) {
   std::vector<std::pair<int, int>> taken;
   for (const BonusDef& d : plan.bonuses) {
     int r = 0, c = 0;
-    if (!BonusCell(plan, d, r, c)) {
-      Err(errors, plan, d.line, d.column,
-          "row " + std::to_string(d.row) + " column " + std::to_string(d.col) + " is outside storey " +
-              std::to_string(d.storey) + "'s plan");
-      continue;
-    }
+    if (!PlacedCell(plan, d.storey, d.row, d.col, d.line, d.column, r, c, errors)) continue;
     const Cell& cell = plan.grid[r][c];
     if (cell.kind != CellKind::Floor && cell.kind != CellKind::Marker && cell.kind != CellKind::Start)
       Err(errors, plan, d.line, d.column,

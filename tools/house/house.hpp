@@ -280,6 +280,9 @@ void BonusLine(const std::vector<Word>& words, int line, Plan& plan, std::vector
 /// The grid cell of a place given by row and column counted from 1 in a storey's plan; false when it
 /// lies outside that plan (or the storey does not exist).
 bool StoreyCell(const Plan& plan, int storey, int row1, int col1, int& row, int& col);
+/// As StoreyCell, and an error at the legend line's place when the cell lies outside the plan.
+bool PlacedCell(const Plan& plan, int storey, int row1, int col1, int line, int column, int& row, int& col,
+                std::vector<Diagnostic>& errors);
 /// The grid cell of a bonus; false when it lies outside its storey's plan.
 inline bool BonusCell(const Plan& plan, const BonusDef& d, int& row, int& col) {
   return StoreyCell(plan, d.storey, d.row, d.col, row, col);

@@ -238,12 +238,7 @@ void CheckRooms(const Plan& plan, std::vector<Diagnostic>& errors) {
   std::vector<int> named(m.count(), 0);  // the line that names each room
   for (const RoomDef& d : plan.rooms) {
     int r = 0, c = 0;
-    if (!RoomCell(plan, d, r, c)) {
-      Err(errors, plan, d.line, d.column,
-          "row " + std::to_string(d.row) + " column " + std::to_string(d.col) + " is outside storey " +
-              std::to_string(d.storey) + "'s plan");
-      continue;
-    }
+    if (!PlacedCell(plan, d.storey, d.row, d.col, d.line, d.column, r, c, errors)) continue;
     const int room = m.id[r][c];
     if (room < 0) {
       Err(errors, plan, d.line, d.column,
