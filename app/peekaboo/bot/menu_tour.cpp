@@ -165,8 +165,11 @@ bool MenuTour::Act(double now, bool ready) {
     case Step::Next: {
       game::LevelSelect* t = Tile(mapId_);
       const std::string looks = t ? TileLooks(t) : std::string("no tile");
-      if (!Tap(levels->bNext.get(), "\"" + (levels->tNext ? levels->tNext->text : std::string()) + "\"", now))
-        return true;
+      // Built in place: GCC 12 at -O3 takes `"\"" + std::string(...)` for an overlapping copy (-Wrestrict).
+      std::string label = levels->tNext ? levels->tNext->text : std::string();
+      label.insert(label.begin(), '"');
+      label.push_back('"');
+      if (!Tap(levels->bNext.get(), label, now)) return true;
       if (mapId_ >= 0) h_.say("the tile of map " + std::to_string(mapId_) + " showed " + looks);
       Go(Step::CheckNext);
       return true;
