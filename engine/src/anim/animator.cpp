@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "animator_system.hpp"
+#include "engine/anim/state_machine_behaviour.hpp"
 #include "engine/assets/resources.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
@@ -72,7 +73,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
     for (size_t si = 0; si < states.size(); ++si)
       for (const auto& spec : states[si].behaviours) {
         std::string error;
-        if (auto b = StateBehaviourRegistry::Create(spec.type, spec.fields, &error))
+        if (auto b = StateBehaviourRegistry::Create(spec.type, *spec.fields, &error))
           layers_[li].behaviours[si].push_back(std::move(b));
         else
           Log::Warning("[Animator] '" + name() + "': " + controller_->path + ": " + error);

@@ -293,14 +293,14 @@ struct ControllerReader {
         ForEachObject(sj["behaviours"], sw + ".behaviours", [&](const Json& bj, const std::string& bw) {
           StateBehaviourSpec spec;
           spec.type = String(bj, "type", bw);
-          spec.fields = bj.contains("fields") ? bj["fields"] : Json::object();
+          spec.fields = std::make_shared<const Json>(bj.contains("fields") ? bj["fields"] : Json::object());
           if (!StateBehaviourRegistry::Find(spec.type)) {
             // The rest of the machine still works without it.
             Log::Warning("[Animator] " + label + ": " + bw + ": no state behaviour type \"" + spec.type + "\"");
             return;
           }
           std::string error;
-          if (!StateBehaviourRegistry::Create(spec.type, spec.fields, &error)) Fail(bw, error);
+          if (!StateBehaviourRegistry::Create(spec.type, *spec.fields, &error)) Fail(bw, error);
           s.behaviours.push_back(std::move(spec));
         });
       }

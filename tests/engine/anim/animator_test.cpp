@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "anim_fixture.hpp"
+#include "engine/anim/state_machine_behaviour.hpp"
 #include "engine/assets/assets_system.hpp"
 #include "engine/assets/resources.hpp"
 #include "engine/core/log.hpp"

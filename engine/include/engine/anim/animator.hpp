@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/anim/animator_controller.hpp"
-#include "engine/anim/state_machine_behaviour.hpp"
+#include "engine/anim/state_behaviour.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/registry.hpp"
 

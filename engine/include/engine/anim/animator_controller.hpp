@@ -1,6 +1,6 @@
 #pragma once
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -101,7 +101,8 @@ struct AnimationClip {
 
 struct StateBehaviourSpec {
   std::string type;
-  nlohmann::json fields;
+  /// Shared and behind a pointer so this header (included by every animator user) needs no JSON parser.
+  std::shared_ptr<const nlohmann::json> fields;
 };
 
 struct AnimatorState {
