@@ -1,5 +1,8 @@
-// A level of the largest packaged house played headless (null audio; with and without the null
-// render system): the seeker walks to each hidden kid in turn and taps it, level after level.
+// A level of a packaged house played headless (null audio; with and without the null render
+// system): Map2 (the house the first frame targets were set on) and Map22 (the largest: three storeys,
+// ~4,300 mesh renderers). The seeker walks the walking graph to each hidden kid it can reach and taps
+// it, level after level; it opens no doors and takes no stairs, so in the furnished houses it stands
+// still once the kids in reach are found (those frames still run every system).
 // Reports the game's frame cost (engine, physics, game logic): mean per frame (the benchmark time)
 // and the worst frame.
 #include <benchmark/benchmark.h>
@@ -36,7 +39,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // Walks the seeker along the house's walking graph to a cell beside the nearest hidden kid, then
 // taps it (game calls, not pointer events: the bot's steering is not what is measured here).
-void Drive() {
+void Drive(const char* mapName) {
   Game* g = game::BXBehaviour::game();
   if (!g) return;
   if (Game::GameState == Game::States::Win) {
@@ -45,7 +48,7 @@ void Drive() {
   }
   game::Map* map = g->map.get();
   if (Game::GameState == Game::States::Home) {
-    if (map && map->gameObject()->name == "Map2") g->SetState(Game::States::Playing);
+    if (map && map->gameObject()->name == mapName) g->SetState(Game::States::Playing);
     return;
   }
   auto* slate = dynamic_cast<game::MenuArdoise*>(g->menuArdoise.get());
@@ -95,7 +98,7 @@ void Drive() {
 
 // With `render`, the render system is installed as in a headless game run (null backend: the draw
 // list is built, nothing drawn).
-void RunLevels(benchmark::State& state, bool render) {
+void RunLevels(benchmark::State& state, bool render, int level, const char* mapName) {
   engine::Log::SetMinimumLevel(engine::LogLevel::Error);
   engine::EngineConfig cfg;
   cfg.seed = 7;
@@ -104,14 +107,14 @@ void RunLevels(benchmark::State& state, bool render) {
   engine::InstallSystems(e);
   engine::AudioSystem::Install(e, engine::AudioBackendKind::Null);
   if (render) engine::RenderSystem::Install(e, {});
-  e.prefs().SetInt("LEVEL1", 3);  // level 3 plays Map2, the largest house
+  e.prefs().SetInt("LEVEL1", level);  // level N plays MapN-1
   game::Boot(e);
   e.LoadScene("Main");
   for (int i = 0; i < 600 && !(game::BXBehaviour::game() && game::BXBehaviour::game()->map); ++i) e.Frame(kFrame);
   double worst = 0, total = 0;
   long frames = 0;
   for (auto _ : state) {
-    Drive();
+    Drive(mapName);
     const auto t0 = std::chrono::steady_clock::now();
     e.Frame(kFrame);
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -122,19 +125,29 @@ void RunLevels(benchmark::State& state, bool render) {
   }
   state.counters["mean_ms"] = frames ? 1000 * total / frames : 0;
   state.counters["worst_ms"] = 1000 * worst;
-  state.counters["levels_won"] = e.prefs().GetInt("LEVEL1") - 3;
+  state.counters["levels_won"] = e.prefs().GetInt("LEVEL1") - level;
   e.Shutdown();
 }
 
-void BM_LevelOfTheLargestHouse(benchmark::State& state) {
-  RunLevels(state, false);
+void BM_LevelOfMap2(benchmark::State& state) {
+  RunLevels(state, false, 3, "Map2");
 }
-BENCHMARK(BM_LevelOfTheLargestHouse)->Iterations(6000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelOfMap2)->Iterations(6000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_LevelOfTheLargestHouseRendered(benchmark::State& state) {
-  RunLevels(state, true);
+void BM_LevelOfMap2Rendered(benchmark::State& state) {
+  RunLevels(state, true, 3, "Map2");
 }
-BENCHMARK(BM_LevelOfTheLargestHouseRendered)->Iterations(6000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelOfMap2Rendered)->Iterations(6000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_LevelOfMap22(benchmark::State& state) {
+  RunLevels(state, false, 23, "Map22");
+}
+BENCHMARK(BM_LevelOfMap22)->Iterations(6000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_LevelOfMap22Rendered(benchmark::State& state) {
+  RunLevels(state, true, 23, "Map22");
+}
+BENCHMARK(BM_LevelOfMap22Rendered)->Iterations(6000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -76,6 +76,13 @@ class GameObject final : public Object {
   void KillInternal() { KillTokenInternal(); }
 
  private:
+  // VisitInternal for lookups that change nothing: whether an object is active is asked once, at
+  // the top (a walk up to the root), and below only of each child itself.
+  template <class F>
+  void VisitForLookup(F& f, bool includeInactive) const;
+  template <class F>
+  void VisitActiveTree(F& f, bool includeInactive) const;
+
   friend class Engine;
   friend class Transform;
   friend class Scene;
@@ -117,28 +124,41 @@ void GameObject::VisitInternal(F&& f, bool includeInactive) const {
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->VisitInternal(f, includeInactive);
 }
 
+template <class F>
+void GameObject::VisitForLookup(F& f, bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy()) return;
+  VisitActiveTree(f, includeInactive);
+}
+
+template <class F>
+void GameObject::VisitActiveTree(F& f, bool includeInactive) const {
+  if (!f(this)) return;
+  for (const auto& child : children_)
+    if (includeInactive || child->activeSelf_) child->VisitActiveTree(f, includeInactive);
+}
+
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
   T* found = nullptr;
-  VisitInternal(
-      [&](GameObject* g) {
-        if (found) return false;
-        found = g->GetComponent<T>();
-        return found == nullptr;
-      },
-      includeInactive);
+  auto look = [&](const GameObject* g) {
+    if (found) return false;
+    found = g->GetComponent<T>();
+    return found == nullptr;
+  };
+  VisitForLookup(look, includeInactive);
   return found;
 }
 
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
-  VisitInternal(
-      [&](GameObject* g) {
-        for (auto* c : g->GetComponents<T>()) out.push_back(c);
-        return true;
-      },
-      includeInactive);
+  auto collect = [&](const GameObject* g) {
+    for (auto& c : g->components_)
+      if (!c->destroyed())
+        if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
+    return true;
+  };
+  VisitForLookup(collect, includeInactive);
   return out;
 }
 
