@@ -604,6 +604,95 @@ Scene* Engine::CreateScene(const std::string& name) {
   return s;
 }
 
+void Engine::ListComponentInternal(Component* c) {
+  const ComponentType* type = c->type();
+  Listed* list = &listedUntyped_;
+  if (type && type->index >= 0) {
+    const auto i = static_cast<size_t>(type->index);
+    if (i >= listedByType_.size()) listedByType_.resize(i + 1);
+    list = &listedByType_[i];
+  }
+  if (list->members.size() >= list->compactAt) {
+    std::erase_if(list->members, [](const Ref<Component>& r) { return !r || r->destroyed(); });
+    list->compactAt = std::max<size_t>(64, 2 * list->members.size());
+  }
+  list->members.emplace_back(c);
+}
+
+namespace {
+constexpr size_t kListedLookupMax = 64;
+
+// Where a component stands in the engine's order: scene load order, sibling indices from the root,
+// then its place on its object. Empty when its object is not (or no longer) in one of the scenes.
+std::vector<int> EngineOrderOf(const std::vector<std::unique_ptr<Scene>>& scenes, const Component* c) {
+  std::vector<int> key;
+  const GameObject* go = c->gameObject();
+  const auto& comps = go->components();
+  int at = -1;
+  for (size_t i = 0; i < comps.size(); ++i)
+    if (comps[i].get() == c) at = static_cast<int>(i);
+  if (at < 0) return {};
+  key.push_back(at - (1 << 30));  // below every child index: an object's components before its children's
+  const GameObject* g = go;
+  for (const GameObject* p = g->parentObjectInternal(); p; g = p, p = p->parentObjectInternal()) {
+    const auto& siblings = p->childrenInternal();
+    int index = -1;
+    for (size_t i = 0; i < siblings.size() && index < 0; ++i)
+      if (siblings[i].get() == g) index = static_cast<int>(i);
+    if (index < 0) return {};
+    key.push_back(index);
+  }
+  for (size_t si = 0; si < scenes.size(); ++si) {
+    if (scenes[si].get() != g->scene()) continue;
+    const auto& roots = scenes[si]->rootsInternal();
+    for (size_t i = 0; i < roots.size(); ++i)
+      if (roots[i].get() == g) {
+        key.push_back(static_cast<int>(i));
+        key.push_back(static_cast<int>(si));
+        std::reverse(key.begin(), key.end());
+        return key;
+      }
+  }
+  return {};
+}
+}  // namespace
+
+bool Engine::FindListedInternal(const ComponentType* wanted, bool (*test)(const Component*), bool includeInactive,
+                                std::vector<Component*>& out) const {
+  out.clear();
+  if (!wanted || wanted->index < 0) return false;
+  auto take = [&](const Listed& list, bool typed) {
+    for (const Ref<Component>& r : list.members) {
+      Component* c = r.get();
+      if (!c || c->destroyed()) continue;
+      if (!typed && !test(c)) continue;
+      const GameObject* go = c->gameObject();
+      if (!go->scene() || (!includeInactive && !go->activeInHierarchy())) continue;
+      out.push_back(c);
+    }
+  };
+  for (const Listed& list : listedByType_) {
+    const Component* sample = nullptr;
+    for (const Ref<Component>& r : list.members)
+      if ((sample = r.get())) break;
+    if (!sample || !sample->type()->IsA(wanted, sample, test)) continue;
+    take(list, true);
+    if (out.size() > kListedLookupMax) return false;
+  }
+  take(listedUntyped_, false);
+  if (out.size() > kListedLookupMax) return false;
+  std::vector<std::pair<std::vector<int>, Component*>> keyed;
+  keyed.reserve(out.size());
+  for (Component* c : out) {
+    std::vector<int> key = EngineOrderOf(scenes_, c);
+    if (!key.empty()) keyed.emplace_back(std::move(key), c);
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  out.clear();
+  for (auto& [key, c] : keyed) out.push_back(c);
+  return true;
+}
+
 std::vector<Scene*> Engine::scenes() const {
   std::vector<Scene*> out;
   for (auto& s : scenes_) out.push_back(s.get());

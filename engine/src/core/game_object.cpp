@@ -11,6 +11,7 @@ GameObject::GameObject(Engine* engine, std::string n) : name(std::move(n)), engi
   t->AttachInternal(this, ComponentRegistry::Find<Transform>());
   transform_ = t.get();
   components_.push_back(std::move(t));
+  if (engine_) engine_->ListComponentInternal(transform_);
 }
 
 GameObject::~GameObject() {
@@ -67,6 +68,7 @@ Component* GameObject::AddComponentInternal(std::unique_ptr<Component> c, const 
   Component* raw = c.get();
   raw->AttachInternal(this, type);
   components_.push_back(std::move(c));
+  if (engine_) engine_->ListComponentInternal(raw);
   if (runCallbacks && scene_ && activeInHierarchy()) engine_->ActivateComponentInternal(raw);
   return raw;
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -144,6 +145,14 @@ class Engine {
   /// Transforms marked watched whose pose changed since the last call.
   std::vector<Ref<Transform>> TakeChangedTransformsInternal();
   GameObject* CloneTreeInternal(const GameObject* original, CloneContext& ctx);
+  /// Every component added to an object of this engine is listed by its type, so finding the few
+  /// components of one type needs no walk over every object of every scene.
+  void ListComponentInternal(Component* c);
+  /// The live components of this engine's scenes that are a `wanted` (`test` tells for a type not yet
+  /// paired with it), in the engine's order, into `out`. False when there are more than a short list:
+  /// sorting those costs more than the walk, which the caller then does.
+  bool FindListedInternal(const ComponentType* wanted, bool (*test)(const Component*), bool includeInactive,
+                          std::vector<Component*>& out) const;
   void AttachInternal(GameObject* go, Transform* parent, Scene* scene);
 
  private:
@@ -189,6 +198,12 @@ class Engine {
   };
   std::vector<SceneOp> sceneOps_;
   std::vector<Ref<Transform>> changedTransforms_;
+  struct Listed {
+    std::vector<Ref<Component>> members;  // any order; destroyed ones are dropped as the list grows
+    size_t compactAt = 64;
+  };
+  std::vector<Listed> listedByType_;  // by ComponentType::index
+  Listed listedUntyped_;
   // Immediate destructions nested inside other destruction callbacks keep the memory here until the
   // outermost one returns, so no caller up the stack is left holding a freed object.
   int destroyDepth_ = 0;
@@ -206,6 +221,13 @@ class Engine {
 
 template <class T>
 T* Engine::FindObjectOfType(bool includeInactive) const {
+  if constexpr (std::is_base_of_v<Component, T> && !std::is_same_v<T, Component>) {
+    std::vector<Component*> found;
+    if (FindListedInternal(
+            detail::ComponentTypeOf<T>(), [](const Component* x) { return dynamic_cast<const T*>(x) != nullptr; },
+            includeInactive, found))
+      return found.empty() ? nullptr : static_cast<T*>(found.front());
+  }
   for (Scene* s : scenes())
     for (GameObject* r : s->GetRootGameObjects())
       if (T* c = r->GetComponentInChildren<T>(includeInactive)) return c;
@@ -215,6 +237,16 @@ T* Engine::FindObjectOfType(bool includeInactive) const {
 template <class T>
 std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
+  if constexpr (std::is_base_of_v<Component, T> && !std::is_same_v<T, Component>) {
+    std::vector<Component*> found;
+    if (FindListedInternal(
+            detail::ComponentTypeOf<T>(), [](const Component* x) { return dynamic_cast<const T*>(x) != nullptr; },
+            includeInactive, found)) {
+      out.reserve(found.size());
+      for (Component* c : found) out.push_back(static_cast<T*>(c));
+      return out;
+    }
+  }
   for (Scene* s : scenes())
     for (GameObject* r : s->GetRootGameObjects())
       for (T* c : r->GetComponentsInChildren<T>(includeInactive)) out.push_back(c);

@@ -13,7 +13,9 @@ class Engine;
 namespace detail {
 template <class T>
 T* ComponentAs(Component* c);
-}
+template <class T>
+const ComponentType* ComponentTypeOf();
+}  // namespace detail
 
 /// A scene object: name, tag, layer, active flag, a transform (always the first component), other
 /// components and children. Owned by its parent, or by its scene when it is a root, or by the

@@ -239,6 +239,12 @@ const ComponentType* ComponentRegistry::Find() {
 }
 
 namespace detail {
+template <class T>
+const ComponentType* ComponentTypeOf() {
+  static const ComponentType* const type = ComponentRegistry::Find<T>();
+  return type;
+}
+
 /// `c` as a T, by comparing registered types instead of a dynamic_cast per call. Types outside the
 /// component tree (interfaces) and components added without a type keep the dynamic_cast.
 template <class T>
