@@ -264,7 +264,7 @@ int main(int argc, char** argv) {
   if (windowed) {
     engine::AudioSystem::Install(e, engine::AudioBackendKind::SdlMixer);
     // Music waits while the window is in the background.
-    engine::Application::onFocusChanged().Add([&e](bool focused) { engine::AudioSystem::Of(e).SetPaused(!focused); });
+    app.onFocusChanged().Add([&e](bool focused) { engine::AudioSystem::Of(e).SetPaused(!focused); });
   } else {
     engine::AudioSystem::Install(e, engine::AudioBackendKind::Null);
     engine::RenderOptions ro;

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   }
   engine::AudioSystem::Install(e, engine::AudioBackendKind::OpenAl);
   // Music waits while the page is in the background.
-  engine::Application::onFocusChanged().Add([](bool focused) {
+  s.app->onFocusChanged().Add([](bool focused) {
     engine::AudioSystem::Of(*TheSession().engine).SetPaused(!focused);
     if (!focused) Persist("");  // the analytics file too, before the page may be closed
   });

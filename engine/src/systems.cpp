@@ -6,6 +6,7 @@
 #include "engine/assets/assets_system.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/register_types.hpp"
+#include "engine/platform/device.hpp"
 #include "engine/render/render_world.hpp"
 #include "engine/sdk/header_bidding.hpp"
 #include "engine/sdk/mediation_sdk.hpp"
@@ -16,6 +17,7 @@ namespace engine {
 
 void InstallSystems(Engine& engine) {
   AssetsSystem::Install(engine);
+  Device::Install(engine);
   // Input phase: the SDK's timers and the UI's tints advance before this frame's pointer events
   // are dispatched.
   sdk::MediationSdk::Of(engine);

@@ -11,12 +11,27 @@
 
 namespace engine {
 namespace {
-Engine* g_current = nullptr;
-}
+// The routing of the static conveniences (Time, Random, Device, ...) to an engine, not state of one:
+// engines alive in creation order, and the one running a frame or its shutdown, which wins.
+std::vector<Engine*> g_alive;
+Engine* g_running = nullptr;
+
+// Makes an engine current while it runs game code, so two live engines never read each other's
+// clock, random source or device records.
+class RunningScope {
+ public:
+  explicit RunningScope(Engine* e) : previous_(g_running) { g_running = e; }
+  ~RunningScope() { g_running = previous_; }
+  RunningScope(const RunningScope&) = delete;
+  RunningScope& operator=(const RunningScope&) = delete;
+
+ private:
+  Engine* previous_;
+};
+}  // namespace
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
-  previousCurrent_ = g_current;
-  g_current = this;
+  g_alive.push_back(this);
   screenWidth_ = config_.screenWidth;
   screenHeight_ = config_.screenHeight;
   timers_ = std::make_unique<TimerQueue>(clock_);
@@ -24,15 +39,18 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
 
 Engine::~Engine() {
   Shutdown();
-  if (g_current == this) g_current = previousCurrent_;
+  std::erase(g_alive, this);
+  if (g_running == this) g_running = nullptr;
 }
 
 Engine* Engine::Current() {
-  return g_current;
+  if (g_running) return g_running;
+  return g_alive.empty() ? nullptr : g_alive.back();
 }
 Engine& Engine::Get() {
-  ENGINE_ASSERT(g_current, "no engine: create an engine::Engine before calling game code");
-  return *g_current;
+  Engine* e = Current();
+  ENGINE_ASSERT(e, "no engine: create an engine::Engine before calling game code");
+  return *e;
 }
 
 Resources& Engine::resources() {
@@ -82,6 +100,7 @@ void Engine::SetScreenSize(int w, int h) {
 
 void Engine::Frame(float realDelta) {
   if (shutDown_) return;
+  RunningScope running(this);
   inFrame_ = true;
   realDelta = std::max(0.0f, realDelta);
   ++clock_.frameCount;
@@ -875,8 +894,7 @@ void Engine::ProcessSceneOps() {
 void Engine::Shutdown() {
   if (shutDown_) return;
   quitting_ = true;
-  Engine* previous = g_current;
-  g_current = this;
+  RunningScope running(this);
   std::vector<Ref<Component>> all;
   for (Scene* s : scenes())
     for (GameObject* r : s->GetRootGameObjects())
@@ -895,7 +913,6 @@ void Engine::Shutdown() {
   for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) it->reset();
   systems_.clear();
   systemIndex_.clear();
-  g_current = previous;
 }
 
 }  // namespace engine

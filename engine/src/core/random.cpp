@@ -1,5 +1,6 @@
 #include "engine/core/random.hpp"
 
+#include "engine/core/check.hpp"
 #include "engine/core/engine.hpp"
 
 namespace engine {
@@ -19,9 +20,11 @@ float Random::Range(float minInclusive, float maxInclusive) {
 }
 
 Random& Random::Global() {
-  static Random fallback(1);
   Engine* e = Engine::Current();
-  return e ? e->random() : fallback;
+  ENGINE_ASSERT(e,
+                "no engine: Random::Global() is an engine's seeded source; create an engine::Engine first, or "
+                "make a Random of your own");
+  return e->random();
 }
 
 }  // namespace engine

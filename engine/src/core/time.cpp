@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/core/check.hpp"
 #include "engine/core/engine.hpp"
 
 namespace engine {
 namespace {
+// Time is an engine's clock; there is none to read before an engine exists.
 Clock& C() {
-  static Clock fallback;
   Engine* e = Engine::Current();
-  return e ? e->clock() : fallback;
+  ENGINE_ASSERT(e, "no engine: Time reads an engine's clock; create an engine::Engine first (or read engine.clock())");
+  return e->clock();
 }
 }  // namespace
 

@@ -12,23 +12,15 @@
 
 namespace engine {
 namespace {
-bool g_focused = true;
 constexpr int kMouseId = 0;
 // Closed windows are hidden and kept for the next Application of the process instead of being
-// destroyed: Mesa leaks on every EGL surface destruction, which fails leak-checked test runs.
+// destroyed: Mesa leaks on every EGL surface destruction, which fails leak-checked test runs. They
+// are the process's (SDL's video subsystem), not an engine's: a parked window carries no state.
 std::vector<SDL_Window*>& ParkedWindows() {
   static std::vector<SDL_Window*> w;
   return w;
 }
 }  // namespace
-
-Event<bool>& Application::onFocusChanged() {
-  static Event<bool> e;
-  return e;
-}
-bool Application::hasFocus() {
-  return g_focused;
-}
 
 Application::Application(Engine& engine) : engine_(engine) {}
 
@@ -125,12 +117,10 @@ bool Application::PumpEvents() {
         break;
       case SDL_TEXTINPUT: Device::TextInputInternal(ev.text.text); break;
       case SDL_WINDOWEVENT:
-        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && g_focused) {
-          g_focused = false;
-          onFocusChanged().Invoke(false);
-        } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !g_focused) {
-          g_focused = true;
-          onFocusChanged().Invoke(true);
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          SetFocusInternal(false);
+        } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          SetFocusInternal(true);
         } else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           if (auto* rs = engine_.GetSystem<RenderSystem>()) {
             int dw = 0, dh = 0;

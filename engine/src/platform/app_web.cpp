@@ -21,13 +21,14 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 constexpr int kMouseId = 0;
-bool g_focused = true;
 
 // Drawn pixels per CSS pixel; phones above 2 cost fill rate for nothing the eye sees.
 double PixelRatio() {
   return std::clamp(emscripten_get_device_pixel_ratio(), 1.0, 2.0);
 }
 
+// The page has one canvas, so one application drives it at a time; the browser's callbacks find
+// it here. Focus and everything an engine owns stay with the application and its engine.
 struct WebState {
   Application* app = nullptr;
   Engine* engine = nullptr;
@@ -35,6 +36,7 @@ struct WebState {
   double last = 0;
   int frames = 0;
   bool pointerDown = false;
+  std::vector<double> frameTimes;  ///< milliseconds, since the last report
 };
 WebState g_web;
 
@@ -60,14 +62,8 @@ EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
   return EM_FALSE;
 }
 
-void SetFocus(bool focused) {
-  if (focused == g_focused) return;
-  g_focused = focused;
-  Application::onFocusChanged().Invoke(focused);
-}
-
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-  SetFocus(!e->hidden);
+  if (g_web.app) g_web.app->SetFocusInternal(!e->hidden);
   return EM_FALSE;
 }
 
@@ -131,7 +127,7 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
 // The frame's own CPU time (input to the draw calls handed to WebGL), reported every few seconds
 // so a page run tells how much of a phone's 16.7 ms budget the game takes.
 void ReportFrameTime(double ms) {
-  static std::vector<double> times;
+  std::vector<double>& times = g_web.frameTimes;
   times.push_back(ms);
   if (times.size() < 300) return;
   std::sort(times.begin(), times.end());
@@ -163,14 +159,6 @@ void Frame(void*) {
 }
 
 }  // namespace
-
-Event<bool>& Application::onFocusChanged() {
-  static Event<bool> e;
-  return e;
-}
-bool Application::hasFocus() {
-  return g_focused;
-}
 
 Application::Application(Engine& engine) : engine_(engine) {}
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "device_system.hpp"
+#include "engine/core/check.hpp"
+#include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 
 namespace engine {
@@ -21,9 +23,20 @@ struct DeviceState {
   bool hapticMissingLogged = false;
 };
 
+// One engine's device services: what it played, opened and typed is its own. The haptic device and
+// the system's text entry behind them are the machine's (device_sdl.cpp).
+class DeviceServices final : public EngineSystem {
+ public:
+  DeviceState state;
+  void OnShutdown() override {
+    if (state.keyboardOpen && state.backend == DeviceBackend::System) internal::os::TextInput(false);
+  }
+};
+
 DeviceState& State() {
-  static DeviceState s;
-  return s;
+  Engine* e = Engine::Current();
+  ENGINE_ASSERT(e, "no engine: device services belong to an engine; create an engine::Engine before calling Device");
+  return e->AddSystem<DeviceServices>()->state;
 }
 
 constexpr std::array<const char*, static_cast<size_t>(HapticPreset::Count)> kPresetNames = {
@@ -53,6 +66,10 @@ std::string LanguageOf(const char* locale) {
 const char* HapticPresetName(HapticPreset p) {
   auto i = static_cast<size_t>(p);
   return i < kPresetNames.size() ? kPresetNames[i] : "Unknown";
+}
+
+void Device::Install(Engine& engine) {
+  engine.AddSystem<DeviceServices>();
 }
 
 void Device::SetBackend(DeviceBackend b) {

@@ -109,7 +109,7 @@ TEST_F(AppFixture, EscapeQuitsThroughTheApplicationQuitStep) {
 
 TEST_F(AppFixture, RunStopsAfterMaxFramesAndFocusChangesAreRaised) {
   std::vector<bool> seen;
-  int id = Application::onFocusChanged().Add([&](bool f) { seen.push_back(f); });
+  int id = app.onFocusChanged().Add([&](bool f) { seen.push_back(f); });
   SDL_Event ev{};
   ev.type = SDL_WINDOWEVENT;
   ev.window.windowID = SDL_GetWindowID(app.window());
@@ -118,11 +118,11 @@ TEST_F(AppFixture, RunStopsAfterMaxFramesAndFocusChangesAreRaised) {
   ev.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
   SDL_PushEvent(&ev);
   EXPECT_TRUE(app.PumpEvents());
-  Application::onFocusChanged().Remove(id);
+  app.onFocusChanged().Remove(id);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_FALSE(seen[0]);
   EXPECT_TRUE(seen[1]);
-  EXPECT_TRUE(Application::hasFocus());
+  EXPECT_TRUE(app.hasFocus());
 }
 
 }  // namespace

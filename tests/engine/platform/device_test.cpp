@@ -8,15 +8,16 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 
 using namespace engine;
 
 namespace {
 
+// Device services belong to an engine: each test's engine starts with none recorded.
 struct DeviceFixture : ::testing::Test {
-  void SetUp() override { Device::ResetInternal(); }
-  void TearDown() override { Device::ResetInternal(); }
+  Engine e{};
 };
 
 TEST_F(DeviceFixture, SystemLanguageIsALowerCaseTwoLetterCode) {

@@ -247,7 +247,6 @@ TEST(HeaderBidding, AnswersABidOrAnErrorLaterAndStopDropsTheAnswer) {
 }
 
 TEST(RatingPopup, PacedPromptsNeverAskAgainAndFiveStarsOpenTheStore) {
-  engine::Device::ResetInternal();
   SdkWorld w(AdProfile::None);
   RatingPopup& p = RatingPopup::Of(*w.e);
   p.SetStoreIdentifiers("ios-id", "com.example.game");
@@ -271,7 +270,6 @@ TEST(RatingPopup, PacedPromptsNeverAskAgainAndFiveStarsOpenTheStore) {
   p.starButtonInternal(5)->Click();
   ASSERT_EQ(engine::Device::OpenedUrls().size(), 1u);
   EXPECT_EQ(engine::Device::OpenedUrls()[0], "market://details?id=com.example.game");
-  engine::Device::ResetInternal();
 }
 
 }  // namespace

@@ -474,7 +474,6 @@ TEST(AdsConsent, TheConsentScreenReappliesConsentAndBringsTheBannerBack) {
 }
 
 TEST(RateManager, PromptsOnlyWhenConfiguredAndAfterAWin) {
-  engine::Device::ResetInternal();
   for (bool configured : {false, true}) {
     ServiceHub h;
     h.config->RateBoxShow = configured;
@@ -495,7 +494,6 @@ TEST(RateManager, PromptsOnlyWhenConfiguredAndAfterAWin) {
     ASSERT_EQ(engine::Device::OpenedUrls().size(), 1u);
     EXPECT_EQ(engine::Device::OpenedUrls()[0], "market://details?id=" + game::BXConfig::GetAndroidId());
   }
-  engine::Device::ResetInternal();
 }
 
 }  // namespace

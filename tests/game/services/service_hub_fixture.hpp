@@ -51,12 +51,11 @@ struct ServiceHub {
   game::GdprManager* gdpr = nullptr;
 
   explicit ServiceHub(const Options& o = {}) {
-    engine::Device::ResetInternal();
-    engine::Device::SetSystemLanguageOverride(o.systemLanguage);
     engine::EngineConfig cfg;
     cfg.dataDir = o.dataDir;
     cfg.resourcesDir = o.resourcesDir.empty() ? std::string(PEEKABOO_RESOURCES_DIR) : o.resourcesDir;
     e = std::make_unique<engine::Engine>(cfg);
+    engine::Device::SetSystemLanguageOverride(o.systemLanguage);
     engine::InstallSystems(*e);
     audio = engine::AudioSystem::Install(*e, engine::AudioBackendKind::Null).nullBackend();
     e->CreateScene("Main");
@@ -85,10 +84,7 @@ struct ServiceHub {
     e->Frame(kDt);
   }
   void Frames(int n) { e->RunFrames(n, kDt); }
-  ~ServiceHub() {
-    e.reset();
-    engine::Device::ResetInternal();
-  }
+  ~ServiceHub() { e.reset(); }
 };
 
 }  // namespace testhub

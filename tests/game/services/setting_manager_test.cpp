@@ -125,7 +125,6 @@ TEST(SettingManager, PrivacyButtonOpensThePrivacyPageOrTheConsentScreen) {
   // The simulated SDK draws the player's country from the seed; try seeds until both cases are seen.
   bool seen[2] = {false, false};
   for (std::uint64_t seed = 1; seed < 40 && !(seen[0] && seen[1]); ++seed) {
-    engine::Device::ResetInternal();
     WorldOptions o;
     o.seed = seed;
     World w(o);
@@ -155,7 +154,6 @@ TEST(SettingManager, PrivacyButtonOpensThePrivacyPageOrTheConsentScreen) {
     EXPECT_FALSE(engine::sdk::MediationSdk::Of(w.engine()).hasUserConsent()) << "the SDK is told again";
   }
   EXPECT_TRUE(seen[0] && seen[1]);
-  engine::Device::ResetInternal();
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  /// The engine game code talks to (the last one created that is still alive).
+  /// The engine game code talks to: the one running a frame or its shutdown, else the last one
+  /// created that is still alive.
   static Engine* Current();
   static Engine& Get();  ///< asserts there is one
 
@@ -210,7 +211,6 @@ class Engine {
   std::vector<std::unique_ptr<Object>> graveyard_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
-  Engine* previousCurrent_ = nullptr;
   int screenWidth_ = 1248;
   int screenHeight_ = 2688;
   bool quitRequested_ = false;

@@ -13,7 +13,7 @@ class Random {
   float Range(float minInclusive, float maxInclusive);  ///< uniform in [min, max]
   float Value() { return Range(0.0f, 1.0f); }           ///< uniform in [0, 1]
 
-  /// The current engine's source (a default one before any engine exists).
+  /// The current engine's source (Engine::Current()); calling it with no engine is a programmer error.
   static Random& Global();
   static int RangeInt(int a, int b) { return Global().Range(a, b); }
   static float RangeFloat(float a, float b) { return Global().Range(a, b); }

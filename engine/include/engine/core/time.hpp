@@ -21,7 +21,8 @@ struct Clock {
   double fixedAccumulator = 0;
 };
 
-/// Static access to the current engine's clock (game code reads time the usual way).
+/// Static access to the current engine's clock (game code reads time the usual way). There is no
+/// time without an engine: calling these with none is a programmer error.
 class Time {
  public:
   static float time();

@@ -42,9 +42,16 @@ class Application {
   bool PumpEvents();
   SDL_Window* window() const { return window_; }
 
-  /// Raised with false when the window loses focus (pause music) and true when it gets it back.
-  static Event<bool>& onFocusChanged();
-  static bool hasFocus();
+  /// Raised with false when this application's window loses focus (pause music) and true when it
+  /// gets it back.
+  Event<bool>& onFocusChanged() { return focusChanged_; }
+  bool hasFocus() const { return focused_; }
+  /// Platform: the window's focus as the system reports it; raises onFocusChanged when it changes.
+  void SetFocusInternal(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    focusChanged_.Invoke(focused);
+  }
 
   /// Window pixel → engine screen pixel (bottom-left origin), through the letterboxed frame.
   Vec2 WindowToScreenInternal(float wx, float wy) const;
@@ -56,6 +63,8 @@ class Application {
   bool sdlStarted_ = false;
   bool pointerDown_ = false;
   long long fingerId_ = -1;
+  bool focused_ = true;
+  Event<bool> focusChanged_;
 };
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class Engine;
+
 /// Haptic presets a phone offers (names as the game's haptics service uses them).
 enum class HapticPreset : int {
   SoftImpact = 0,
@@ -24,9 +26,14 @@ const char* HapticPresetName(HapticPreset p);  ///< "LightImpact", ...
 /// haptics and URLs instead of playing or opening them; System uses SDL haptics and xdg-open.
 enum class DeviceBackend { Null, System };
 
-/// Phone-like device services: system language, haptics, on-screen keyboard, web pages.
+/// Phone-like device services: system language, haptics, on-screen keyboard, web pages. Their state
+/// (backend, override, what was played, opened and typed) belongs to an engine: the calls reach
+/// Engine::Current()'s, so two engines never see each other's. Calling them with no engine is a
+/// programmer error; a front-end picks the backend once its engine exists (Application::Open).
 class Device {
  public:
+  /// Gives the engine its device services (engine::InstallSystems does; the first call also would).
+  static void Install(Engine& engine);
   static void SetBackend(DeviceBackend b);
   static DeviceBackend backend();
 
@@ -62,7 +69,7 @@ class Device {
   /// The program OpenUrl runs (default "xdg-open", looked up in PATH); tests point it elsewhere.
   static void SetUrlOpenerInternal(const std::string& program);
 
-  static void ResetInternal();  ///< Null backend, no override, nothing recorded
+  static void ResetInternal();  ///< the current engine's: Null backend, no override, nothing recorded
 };
 
 }  // namespace engine
