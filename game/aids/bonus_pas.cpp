@@ -56,7 +56,7 @@ void BonusPas::Slide() {
     if (engine::GameObject* go = self.get()) engine::Engine::Get().Destroy(go);
   };
   if (engine::MeshRenderer* r = rendererFoot.get()) {
-    r->material.transparent = true;
+    r->material.SetTransparent(true);
     engine::Tween::MaterialFade(r, 0, kFadeTime).OnComplete(gone);
   } else {
     InvokeCallback(kFadeTime, gone);

@@ -10,7 +10,7 @@ namespace game {
 void Puff::Start() {
   engine::Tween::Scale(transform(), grow, lifetime).SetEase(engine::Ease::OutCubic);
   for (engine::MeshRenderer* r : gameObject()->GetComponentsInChildren<engine::MeshRenderer>(false)) {
-    r->material.transparent = true;
+    r->material.SetTransparent(true);
     engine::Tween::Float([r] { return r->material.color.a; }, [r](float a) { r->material.color.a = a; }, 0, lifetime)
         .SetEase(engine::Ease::InQuad)
         .SetTarget(r);

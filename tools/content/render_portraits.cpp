@@ -208,7 +208,7 @@ bool RenderKid(engine::Engine& e, engine::RenderSystem& rs, Studio& studio, engi
   bool ok = Shoot(rs, lit);
   for (size_t i = 0; i < parts.size(); ++i) {
     engine::Material m;
-    m.unlit = true;
+    m.SetUnlit(true);
     m.color = IdColor(static_cast<int>(i % 63) + 1);
     parts[i]->material = m;
   }

@@ -47,6 +47,33 @@ void FrustumPlanes(const Mat4& m, Vec4 planes[6]) {
   planes[5] = r3 - r2;
 }
 
+// Marks (1) each entry whose bounds (packed centres and half sizes) reach inside all six planes.
+// Branch-free over plain arrays, so the compiler runs it over several entries per instruction.
+void CullBounds(const Vec4 planes[6], const float* const b[6], size_t n, std::uint8_t* __restrict inside) {
+  float px[6], py[6], pz[6], pw[6], ax[6], ay[6], az[6];
+  for (int k = 0; k < 6; ++k) {
+    px[k] = planes[k].x;
+    py[k] = planes[k].y;
+    pz[k] = planes[k].z;
+    pw[k] = planes[k].w;
+    ax[k] = std::abs(planes[k].x);
+    ay[k] = std::abs(planes[k].y);
+    az[k] = std::abs(planes[k].z);
+  }
+  const float* __restrict cx = b[0];
+  const float* __restrict cy = b[1];
+  const float* __restrict cz = b[2];
+  const float* __restrict hx = b[3];
+  const float* __restrict hy = b[4];
+  const float* __restrict hz = b[5];
+  for (size_t i = 0; i < n; ++i) {
+    int in = 1;
+    for (int k = 0; k < 6; ++k)
+      in &= px[k] * cx[i] + py[k] * cy[i] + pz[k] * cz[i] + pw[k] + ax[k] * hx[i] + ay[k] * hy[i] + az[k] * hz[i] >= 0;
+    inside[i] = static_cast<std::uint8_t>(in);
+  }
+}
+
 void GatherLights(const std::vector<Light*>& lights, const Vec3& camPos, LightSet& set,
                   std::vector<std::pair<float, size_t>>& points) {
   points.clear();
@@ -135,88 +162,87 @@ void FrameBuilder::Build(Engine& e, FrameData& out) {
     const Vec3 camForward = cam->transform()->forward();
     const int mask = cam->cullingMask;
 
-    // 1. What the camera sees: world bounds against the view frustum, then its layers.
+    // 1. What the camera sees: world bounds against the view frustum.
     Vec4 planes[6];
     FrustumPlanes(cf.proj * cf.view, planes);
-    // Plane by plane over the packed bounds, eight at a time with no branch, so the compiler can
-    // keep it in vector registers; the entries themselves are only touched for what passed.
     const size_t n = entries.size();
-    const size_t padded = (n + 7) & ~size_t{7};
-    inside_.assign(padded, 1);
+    inside_.resize(n);
     const float* b[6];
     for (int k = 0; k < 6; ++k) b[k] = world->boundsInternal(k).data();
-    for (const Vec4& p : planes) {
-      const float ax = std::abs(p.x), ay = std::abs(p.y), az = std::abs(p.z);
-      size_t i = 0;
-      for (; i + 8 <= n; i += 8)
-        for (size_t k = i; k < i + 8; ++k)
-          inside_[k] &=
-              p.x * b[0][k] + p.y * b[1][k] + p.z * b[2][k] + p.w + ax * b[3][k] + ay * b[4][k] + az * b[5][k] >= 0;
-      for (; i < n; ++i)
-        inside_[i] &=
-            p.x * b[0][i] + p.y * b[1][i] + p.z * b[2][i] + p.w + ax * b[3][i] + ay * b[4][i] + az * b[5][i] >= 0;
-    }
-    visible_.clear();
-    for (size_t i = 0; i < n; ++i) {
-      if (!inside_[i]) continue;
-      world->RefreshMaterialInternal(i);
-      if (entries[i].key >= 0) visible_.push_back(static_cast<std::uint32_t>(i));
-    }
+    CullBounds(planes, b, n, inside_.data());
 
-    // 2. Opaque and blended apart, each with its distance along the view axis.
+    // 2. Opaque and blended apart, each with its distance along the view axis; the renderers
+    // themselves are only touched for what passed.
     opaque_.clear();
     transparent_.clear();
     float nearest = 1e30f, farthest = -1e30f;
-    for (std::uint32_t i : visible_) {
-      const MeshRenderer* r = entries[i].renderer;
+    const float* cx = b[0];
+    const float* cy = b[1];
+    const float* cz = b[2];
+    for (size_t i = 0; i < n; ++i) {
+      if (!inside_[i]) continue;
+      world->RefreshMaterialInternal(i);
+      const DrawEntry& d = entries[i];
+      if (d.key < 0) continue;
+      const MeshRenderer* r = d.renderer;
       if (mask != -1 && !(mask & (1 << (r->gameObject()->layer & 31)))) continue;
-      const float depth = glm::dot(world->centreInternal(i) - cf.position, camForward);
-      if (r->material.transparent || r->material.color.a < 0.999f) {
-        transparent_.push_back({depth, i});
+      const float depth = (cx[i] - cf.position.x) * camForward.x + (cy[i] - cf.position.y) * camForward.y +
+                          (cz[i] - cf.position.z) * camForward.z;
+      const auto index = static_cast<std::uint32_t>(i);
+      if (d.transparent || r->material.color.a < 0.999f) {
+        transparent_.push_back({depth, index, d.key});
       } else {
-        opaque_.push_back({depth, i});
+        opaque_.push_back({depth, index, d.key});
         nearest = std::min(nearest, depth);
         farthest = std::max(farthest, depth);
       }
     }
 
     // 3. Opaque: near slices first, then grouped by batch key in the order keys first appear.
-    binStart_.assign(kDepthBins + 1, 0);
+    // Both at once: one counting sort over (key, slice), the keys ranked by the slice and place
+    // of their first instance, which is where a key first appears in slice order.
     const float binScale = farthest > nearest ? (kDepthBins - 1) / (farthest - nearest) : 0.0f;
+    keySlot_.assign(world->keyCountInternal(), -1);
+    slotKey_.clear();
+    slotFirst_.clear();
+    slotCount_.clear();
     for (Keyed& k : opaque_) {
       k.bin = std::clamp(static_cast<int>((k.depth - nearest) * binScale), 0, kDepthBins - 1);
-      ++binStart_[static_cast<size_t>(k.bin) + 1];
-    }
-    for (int b = 0; b < kDepthBins; ++b) binStart_[static_cast<size_t>(b) + 1] += binStart_[static_cast<size_t>(b)];
-    sorted_.resize(opaque_.size());
-    for (const Keyed& k : opaque_) sorted_[static_cast<size_t>(binStart_[static_cast<size_t>(k.bin)]++)] = k.index;
-    keySeen_.assign(world->keyCountInternal(), -1);
-    keyOrder_.clear();
-    keyCount_.clear();
-    for (std::uint32_t i : sorted_) {
-      const int key = entries[i].key;
-      int& slot = keySeen_[static_cast<size_t>(key)];
+      int& slot = keySlot_[static_cast<size_t>(k.key)];
       if (slot < 0) {
-        slot = static_cast<int>(keyOrder_.size());
-        keyOrder_.push_back(key);
-        keyCount_.push_back(0);
+        slot = static_cast<int>(slotKey_.size());
+        slotKey_.push_back(k.key);
+        slotFirst_.push_back(~std::uint64_t{0});
+        slotCount_.resize(slotCount_.size() + kDepthBins, 0);
       }
-      ++keyCount_[static_cast<size_t>(slot)];
+      k.key = slot;  // from here on the key's slot
+      // In index order: the first of a slice is its earliest.
+      const std::uint64_t first = std::uint64_t(static_cast<std::uint32_t>(k.bin)) << 32 | k.index;
+      std::uint64_t& f = slotFirst_[static_cast<size_t>(slot)];
+      f = std::min(f, first);
+      ++slotCount_[static_cast<size_t>(slot * kDepthBins + k.bin)];
     }
+    slotOrder_.resize(slotKey_.size());
+    for (size_t k = 0; k < slotOrder_.size(); ++k) slotOrder_[k] = static_cast<int>(k);
+    std::sort(slotOrder_.begin(), slotOrder_.end(),
+              [&](int x, int y) { return slotFirst_[static_cast<size_t>(x)] < slotFirst_[static_cast<size_t>(y)]; });
     size_t base = out.instances.size();
-    out.instances.resize(base + sorted_.size());
-    keyNext_.resize(keyOrder_.size());
-    for (size_t k = 0; k < keyOrder_.size(); ++k) {
-      Batch b = MakeBatch(world->batchKeyInternal(keyOrder_[k]), false, base);
-      b.count = static_cast<size_t>(keyCount_[k]);
-      keyNext_[k] = base;
-      base += b.count;
+    out.instances.resize(base + opaque_.size());
+    for (int slot : slotOrder_) {
+      Batch b = MakeBatch(world->batchKeyInternal(slotKey_[static_cast<size_t>(slot)]), false, base);
+      // The slot's counts become where each of its slices starts.
+      int* counts = &slotCount_[static_cast<size_t>(slot * kDepthBins)];
+      for (int bin = 0; bin < kDepthBins; ++bin) {
+        const int c = counts[bin];
+        counts[bin] = static_cast<int>(base);
+        base += static_cast<size_t>(c);
+      }
+      b.count = base - b.first;
       cf.opaque.push_back(std::move(b));
     }
-    for (std::uint32_t i : sorted_) {
-      const DrawEntry& d = entries[i];
-      size_t& at = keyNext_[static_cast<size_t>(keySeen_[static_cast<size_t>(d.key)])];
-      out.instances[at++] = {i, &d.renderer->material.color};
+    for (const Keyed& k : opaque_) {
+      int& at = slotCount_[static_cast<size_t>(k.key * kDepthBins + k.bin)];
+      out.instances[static_cast<size_t>(at++)] = {k.index, &entries[k.index].renderer->material.color};
     }
 
     // 4. Blended: back to front; neighbours with the same key share a draw call.
@@ -267,7 +293,7 @@ void FrameBuilder::BuildOutline(RenderWorld& world, const Camera& cam, const Out
               if (c->type() != rendererType) continue;
               const auto* renderer = static_cast<const MeshRenderer*>(c.get());
               // A see-through part (a contact shadow, glass) has no silhouette of its own to outline.
-              if (renderer->material.transparent) continue;
+              if (renderer->material.transparent()) continue;
               const int slot = renderer->drawSlotInternal;
               if (slot < 0) continue;  // disabled: not in the draw list
               world.RefreshMaterialInternal(static_cast<size_t>(slot));

@@ -26,17 +26,25 @@ void FieldTraits<Material>::Read(Material& v, const Json& j, LoadContext& ctx) {
     try {
       if (k == "color")
         FieldTraits<Color>::Read(v.color, *it, ctx);
-      else if (k == "texture")
-        FieldTraits<std::string>::Read(v.texture, *it, ctx);
-      else if (k == "transparent")
-        FieldTraits<bool>::Read(v.transparent, *it, ctx);
-      else if (k == "emission")
+      else if (k == "texture") {
+        std::string path;
+        FieldTraits<std::string>::Read(path, *it, ctx);
+        v.SetTexture(std::move(path));
+      } else if (k == "transparent") {
+        bool b = false;
+        FieldTraits<bool>::Read(b, *it, ctx);
+        v.SetTransparent(b);
+      } else if (k == "emission")
         FieldTraits<Color>::Read(v.emission, *it, ctx);
-      else if (k == "unlit")
-        FieldTraits<bool>::Read(v.unlit, *it, ctx);
-      else if (k == "textureScale")
-        FieldTraits<Vec2>::Read(v.textureScale, *it, ctx);
-      else
+      else if (k == "unlit") {
+        bool b = false;
+        FieldTraits<bool>::Read(b, *it, ctx);
+        v.SetUnlit(b);
+      } else if (k == "textureScale") {
+        Vec2 scale{1, 1};
+        FieldTraits<Vec2>::Read(scale, *it, ctx);
+        v.SetTextureScale(scale);
+      } else
         throw LoadError("unknown material member (known: color, texture, transparent, emission, unlit, textureScale)");
     } catch (const LoadError& e) {
       throw LoadError("material." + k + ": " + e.what());

@@ -181,6 +181,7 @@ class FrameBuilder {
   struct Keyed {
     float depth;
     std::uint32_t index;
+    int key;  ///< batch key id
     int bin = 0;
   };
   struct OutlineItem {
@@ -190,11 +191,11 @@ class FrameBuilder {
   };
   void BuildOutline(RenderWorld& world, const Camera& cam, const OutlineRenderer& setup, FrameData& out,
                     CameraFrame& cf);
-  std::vector<std::uint32_t> visible_, sorted_;
   std::vector<std::uint8_t> inside_;
   std::vector<Keyed> opaque_, transparent_;
-  std::vector<int> binStart_, keySeen_, keyOrder_, keyCount_;
-  std::vector<size_t> keyNext_;
+  std::vector<int> keySlot_, slotKey_, slotOrder_;
+  std::vector<int> slotCount_;  ///< per slot and depth slice
+  std::vector<std::uint64_t> slotFirst_;
   std::vector<Outline*> shownOutlines_;
   std::vector<OutlineItem> outlineItems_;
   std::vector<std::pair<float, size_t>> points_;

@@ -109,7 +109,6 @@ void RenderWorld::AddInternal(MeshRenderer* r) {
   const size_t i = entries_.size() - 1;
   RefreshPose(i);
   RefreshKey(i);
-  RefreshMaterialInternal(i);
 }
 
 void RenderWorld::RemoveInternal(MeshRenderer* r) {
@@ -152,10 +151,12 @@ void RenderWorld::RefreshPose(size_t i) {
 void RenderWorld::RefreshKey(size_t i) {
   internal::DrawEntry& e = entries_[i];
   const MeshRenderer* r = e.renderer;
-  const PrimitiveMesh oldMesh = e.key < 0 ? PrimitiveMesh::None : keys_[static_cast<size_t>(e.key)].mesh;
-  e.key = r->mesh == PrimitiveMesh::None
-              ? -1
-              : KeyId({r->mesh, r->material.texture, r->material.unlit, r->material.textureScale});
+  const Material& m = r->material;
+  const PrimitiveMesh oldMesh = e.mesh;
+  e.key = r->mesh == PrimitiveMesh::None ? -1 : KeyId({r->mesh, m.texture(), m.unlit(), m.textureScale()});
+  e.materialChanges = m.changesInternal();
+  e.mesh = r->mesh;
+  e.transparent = m.transparent();
   if (r->mesh != oldMesh) RefreshPose(i);  // the bounds are the mesh's
 }
 
@@ -172,19 +173,6 @@ int RenderWorld::KeyId(const internal::BatchKeyData& k) {
 void RenderWorld::RefreshPosesInternal() {
   for (size_t i = 0; i < entries_.size(); ++i)
     if (entries_[i].transform->versionInternal() != entries_[i].version) RefreshPose(i);
-}
-
-void RenderWorld::RefreshMaterialInternal(size_t i) {
-  internal::DrawEntry& e = entries_[i];
-  const MeshRenderer* r = e.renderer;
-  const Material& m = r->material;
-  // Against the key itself: the few keys stay in cache, the renderers are read once.
-  const bool same = e.key < 0 ? r->mesh == PrimitiveMesh::None : [&] {
-    const internal::BatchKeyData& k = keys_[static_cast<size_t>(e.key)];
-    return r->mesh == k.mesh && m.unlit == k.unlit && m.textureScale == k.textureScale && m.texture == k.texture;
-  }();
-  if (!same) RefreshKey(i);
-  e.blended = m.transparent || m.color.a < 0.999f;
 }
 
 // ---------------------------------------------------------------- cameras, lights, outlines

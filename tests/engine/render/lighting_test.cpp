@@ -91,10 +91,10 @@ TEST_F(LightingFixture, SceneFilesSetAmbientLightsAndMaterials) {
   auto* r = e.Find("Box")->GetComponent<MeshRenderer>();
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->mesh, PrimitiveMesh::Sphere);
-  EXPECT_TRUE(r->material.transparent);
+  EXPECT_TRUE(r->material.transparent());
   EXPECT_EQ(r->material.color, Color(1, 0, 0, 0.5f));
   EXPECT_EQ(r->material.emission, Color(0, 0.2f, 0, 1));
-  EXPECT_EQ(r->material.texture, "Sprites/UI/star");
+  EXPECT_EQ(r->material.texture(), "Sprites/UI/star");
 }
 
 TEST_F(LightingFixture, BadRenderFieldsNameTheFileAndTheField) {

@@ -55,8 +55,8 @@ TEST_F(NullFixture, BatchesSplitByMeshTextureAndShadingOnly) {
   Add(PrimitiveMesh::Box, Color::White());
   Add(PrimitiveMesh::Box, Color::Red());
   Add(PrimitiveMesh::Sphere, Color::White());
-  Add(PrimitiveMesh::Sphere, Color::Red())->material.texture = "Sprites/UI/star";
-  Add(PrimitiveMesh::Capsule, Color::White())->material.unlit = true;
+  Add(PrimitiveMesh::Sphere, Color::Red())->material.SetTexture("Sprites/UI/star");
+  Add(PrimitiveMesh::Capsule, Color::White())->material.SetUnlit(true);
   Add(PrimitiveMesh::Capsule, Color::White());
   e.Frame(1.0f / 60);
   EXPECT_EQ(rs->lastStats().drawCalls, 5);
@@ -83,7 +83,7 @@ TEST_F(NullFixture, AnOutlineLeavesOutTheSeeThroughPartsOfItsObject) {
   auto* blob = shadow->AddComponent<MeshRenderer>();
   blob->mesh = PrimitiveMesh::Plane;
   blob->material.color = Color(0, 0, 0, 0.5f);
-  blob->material.transparent = true;
+  blob->material.SetTransparent(true);
   auto* outline = kid->gameObject()->AddComponent<Outline>();
   outline->ConstantOn(Color(0, 1, 0, 1));
   auto* setup = Camera::main()->gameObject()->AddComponent<OutlineRenderer>();

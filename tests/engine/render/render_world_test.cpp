@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/assets/assets_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
@@ -168,6 +170,77 @@ TEST_F(WorldFixture, AMovedObjectsCachedPoseFollowsItsTransform) {
   EXPECT_EQ(rs->lastStats().drawCalls, 2);
   other->mesh = PrimitiveMesh::None;
   EXPECT_EQ(Drawn(), 1) << "a renderer with no mesh draws nothing";
+}
+
+// Whatever a frame keeps of an entry (its batch key, blending, pose, place in the list) follows a
+// change made after that entry was first drawn.
+TEST_F(WorldFixture, ChangesAfterTheFirstFrameAreDrawnInTheNextOne) {
+  struct Case {
+    const char* what;
+    std::function<void(MeshRenderer&)> change;
+    int instances;
+    int calls;
+  };
+  Material unlitLook;
+  unlitLook.SetUnlit(true);
+  const Case cases[] = {
+      {"a colour change keeps the batch", [](MeshRenderer& r) { r.material.color = Color::Red(); }, 2, 1},
+      {"a texture splits the batch", [](MeshRenderer& r) { r.material.SetTexture("Sprites/UI/star"); }, 2, 2},
+      {"unlit splits it", [](MeshRenderer& r) { r.material.SetUnlit(true); }, 2, 2},
+      {"tiling splits it",
+       [](MeshRenderer& r) {
+         r.material.SetTextureScale({2, 2});
+       },
+       2, 2},
+      {"transparent moves it to the blended pass", [](MeshRenderer& r) { r.material.SetTransparent(true); }, 2, 2},
+      {"a faded colour does too", [](MeshRenderer& r) { r.material.color.a = 0.5f; }, 2, 2},
+      {"a whole material written over it", [&](MeshRenderer& r) { r.material = unlitLook; }, 2, 2},
+      {"a material copied from the other",
+       [](MeshRenderer& r) {
+         MeshRenderer* other = nullptr;
+         for (const auto& d : RenderWorld::Of(*r.engine()).drawEntriesInternal())
+           if (d.renderer != &r) other = d.renderer;
+         r.material = other->material;
+       },
+       2, 1},
+      {"another mesh", [](MeshRenderer& r) { r.mesh = PrimitiveMesh::Sphere; }, 2, 2},
+      {"disabled", [](MeshRenderer& r) { r.SetEnabled(false); }, 1, 1},
+      {"moved out of view",
+       [](MeshRenderer& r) {
+         r.transform()->SetPosition({0, 0, -5});
+       },
+       1, 1},
+      {"its parent moved out of view",
+       [](MeshRenderer& r) {
+         r.transform()->parent()->SetPosition({0, 0, -20});
+       },
+       1, 1},
+  };
+  for (const Case& c : cases) {
+    GameObject* parent = e.CreateObject("Parent");
+    MeshRenderer* a = Add({0, 0, 5});
+    MeshRenderer* b = Add({1, 0, 5}, parent->transform());
+    EXPECT_EQ(Drawn(), 2) << c.what;
+    EXPECT_EQ(rs->lastStats().drawCalls, 1) << c.what;
+    c.change(*b);
+    EXPECT_EQ(Drawn(), c.instances) << c.what;
+    EXPECT_EQ(rs->lastStats().drawCalls, c.calls) << c.what;
+    e.DestroyImmediate(parent);
+    e.DestroyImmediate(a->gameObject());
+  }
+
+  // Changed back, an entry rejoins the batch it left.
+  Add({0, 0, 5});
+  MeshRenderer* b = Add({1, 0, 5});
+  EXPECT_EQ(Drawn(), 2);
+  b->material.SetTransparent(true);
+  b->material.SetUnlit(true);
+  EXPECT_EQ(Drawn(), 2);
+  EXPECT_EQ(rs->lastStats().drawCalls, 2);
+  b->material.SetTransparent(false);
+  b->material.SetUnlit(false);
+  EXPECT_EQ(Drawn(), 2);
+  EXPECT_EQ(rs->lastStats().drawCalls, 1);
 }
 
 TEST(RenderSettingsPerEngine, TwoEnginesKeepTheirOwnAmbient) {

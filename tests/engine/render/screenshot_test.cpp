@@ -185,8 +185,8 @@ TEST_F(RenderFixture, EmissionGlowsInTheDarkAndTransparencyBlends) {
   MeshRenderer* glow = Box("Glow", {0, 1, 5}, {1, 1, 1}, Color::Black());
   glow->material.emission = {1, 1, 0, 1};
   MeshRenderer* glass = Box("Glass", {0, -1, 5}, {1, 1, 1}, {1, 0, 0, 0.5f});
-  glass->material.unlit = true;
-  glass->material.transparent = true;
+  glass->material.SetUnlit(true);
+  glass->material.SetTransparent(true);
   Image img = Shot();
   Vec3 top = cam->WorldToScreenPoint({0, 1, 4.5f});
   Vec3 bottom = cam->WorldToScreenPoint({0, -1, 4.5f});
@@ -252,8 +252,8 @@ TEST_F(RenderFixture, TexturedQuadShowsThePictureTheRightWayUp) {
   q->transform()->SetLocalScale({3, 3, 1});
   auto* r = q->AddComponent<MeshRenderer>();
   r->mesh = PrimitiveMesh::Quad;
-  r->material.texture = "Pics/rb";
-  r->material.unlit = true;
+  r->material.SetTexture("Pics/rb");
+  r->material.SetUnlit(true);
   e2.Frame(1.0f / 60);
   Image img;
   ASSERT_TRUE(rs2->ReadPixels(img));
@@ -370,7 +370,7 @@ TEST_F(RenderFixture, RenderScaleDrawsTheViewSmallerAndTheUiSharp) {
   // A red box's edge in the 3D view and a green UI bar's edge over it.
   cam->backgroundColor = {0, 0, 1, 1};
   MeshRenderer* box = Box("Red", {0.45f, 0, 5}, {1, 8, 1}, {1, 0, 0, 1});
-  box->material.unlit = true;
+  box->material.SetUnlit(true);
   GameObject* canvasGo = e.CreateObject("Canvas");
   canvasGo->AddComponent<ui::Canvas>();
   GameObject* bar = e.CreateObject("Bar", canvasGo->transform());

@@ -71,7 +71,7 @@ TEST_F(WorldCanvasTest, IsDrawnInTheSceneBehindWhatStandsInFrontOfIt) {
   auto* r = wall->AddComponent<MeshRenderer>();
   r->mesh = PrimitiveMesh::Box;
   r->material.color = {1, 0, 0, 1};
-  r->material.unlit = true;
+  r->material.SetUnlit(true);
   Image img = Shot();
   EXPECT_TRUE(IsGreen(img.AtScreen(50, 160))) << "the panel, left of the wall";
   EXPECT_GT(img.AtScreen(120, 160).r, 0.8f) << "the nearer wall hides the panel";

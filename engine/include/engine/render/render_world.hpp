@@ -6,6 +6,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/math.hpp"
 #include "engine/render/mesh.hpp"
+#include "engine/render/mesh_renderer.hpp"
 
 namespace engine {
 
@@ -34,7 +35,9 @@ struct DrawEntry {
   Transform* transform = nullptr;
   std::uint64_t version = ~std::uint64_t{0};  ///< the transform's when the pose was worked out
   int key = -1;                               ///< batch key id (mesh, texture, shading), -1: nothing to draw
-  bool blended = false;                       ///< drawn in the transparent pass (this frame's material)
+  std::uint32_t materialChanges = 0;          ///< the material's change count when the key was worked out
+  PrimitiveMesh mesh = PrimitiveMesh::None;   ///< the renderer's mesh then (a plain field: compared)
+  bool transparent = false;                   ///< the material's then
 };
 
 /// The cached pose of an entry, worked out again only when its transform's version moves.
@@ -88,8 +91,12 @@ class RenderWorld final : public EngineSystem {
 
   /// Brings every entry's pose (matrices, bounds) up to date: once per frame, before culling.
   void RefreshPosesInternal();
-  /// Brings one entry's batch key and blending up to date with its material: for what is drawn.
-  void RefreshMaterialInternal(size_t index);
+  /// Brings one entry's batch key up to date with its renderer's mesh and material: for what is
+  /// drawn. Cheap when nothing changed (a count and the mesh compared).
+  void RefreshMaterialInternal(size_t index) {
+    const internal::DrawEntry& e = entries_[index];
+    if (e.materialChanges != e.renderer->material.changesInternal() || e.mesh != e.renderer->mesh) RefreshKey(index);
+  }
 
   void AddInternal(MeshRenderer* r);
   void RemoveInternal(MeshRenderer* r);
