@@ -339,7 +339,7 @@ void RunFrames(benchmark::State& state, Setup setup) {
     state.SetIterationTime(s);
     times.push_back(s);
   }
-  if (RenderSystem* rs = RenderSystem::Get()) drawn = rs->lastStats().meshInstances;
+  if (RenderSystem* rs = RenderSystem::Find()) drawn = rs->lastStats().meshInstances;
   double total = 0;
   for (double s : times) total += s;
   std::sort(times.begin(), times.end());

@@ -44,7 +44,7 @@ void BM_DemoRoomWith3000Boxes(benchmark::State& state) {
   RenderOptions ro;
   ro.kind = RenderBackendKind::Gl;
   ro.renderScale = static_cast<float>(state.range(0)) / 100;
-  RenderSystem* rs = RenderSystem::Install(e, ro);
+  RenderSystem* rs = &RenderSystem::Install(e, ro);
   if (!rs->isGl()) {
     state.SkipWithError("no GL");
     return;
@@ -82,7 +82,7 @@ void BM_BuildFrameOnly3000Boxes(benchmark::State& state) {
   cfg.resourcesDir = PEEKABOO_RESOURCES_DIR;
   Engine e(cfg);
   InstallSystems(e);
-  RenderSystem* rs = RenderSystem::Install(e, {RenderBackendKind::Null});
+  RenderSystem* rs = &RenderSystem::Install(e, {RenderBackendKind::Null});
   e.LoadScene("Demo");
   AddBoxes(e, 3000);
   for (auto _ : state) rs->RenderNow();

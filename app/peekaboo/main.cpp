@@ -291,7 +291,7 @@ int main(int argc, char** argv) {
     bo.aids = o.autoplayAids;
     bool won = bot::Run(e, bo);
     if (shot) {  // the bot's last view
-      auto* rs = engine::RenderSystem::Get();
+      auto* rs = engine::RenderSystem::Find();
       won = rs && rs->isGl() && rs->SaveScreenshot(o.screenshot) && won;
     }
     e.Shutdown();
@@ -314,7 +314,7 @@ int main(int argc, char** argv) {
   }
   int rc = 0;
   if (shot) {
-    auto* rs = engine::RenderSystem::Get();
+    auto* rs = engine::RenderSystem::Find();
     if (!rs || !rs->isGl()) {
       std::fprintf(stderr, "peekaboo: no GL for --screenshot\n");
       rc = 1;

@@ -18,16 +18,16 @@ namespace engine {
 void InstallSystems(Engine& engine) {
   AssetsSystem::Install(engine);
   Device::Install(engine);
-  // Input phase: the SDK's timers and the UI's tints advance before this frame's pointer events
-  // are dispatched.
-  sdk::MediationSdk::Of(engine);
-  sdk::HeaderBidding::Of(engine);
-  ui::Ui::Of(engine);
-  Input::Of(engine);
+  // Input phase: the SDK's timers advance, then this frame's pointer events are dispatched, then
+  // the UI lays out what they changed.
+  sdk::MediationSdk::Install(engine);
+  sdk::HeaderBidding::Install(engine);
+  Input::Install(engine);
+  ui::Ui::Install(engine);
   InstallPhysicsSystems(engine);  // fixed steps
   InstallAnimSystems(engine);     // after update, animate
-  RenderWorld::Of(engine);        // render lists (the front-end adds the audio and render systems)
-  sdk::RatingPopup::Of(engine);
+  RenderWorld::Install(engine);   // render lists (the front-end adds the audio and render systems)
+  sdk::RatingPopup::Install(engine);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "engine/systems.hpp"
@@ -26,6 +27,8 @@ inline engine::Engine& SharedEngine() {
     cfg.resourcesDir = PEEKABOO_RESOURCES_DIR;
     auto* made = new engine::Engine(cfg);
     engine::InstallSystems(*made);
+    // the game plays sounds; recorded silently, as the headless front-end does
+    engine::AudioSystem::Install(*made, engine::AudioBackendKind::Null);
     made->CreateScene("Main");
     return made;
   }();

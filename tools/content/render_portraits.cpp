@@ -254,7 +254,7 @@ int main(int argc, char** argv) {
   engine::InstallSystems(e);
   engine::RenderOptions ro;
   ro.kind = engine::RenderBackendKind::Gl;
-  engine::RenderSystem* rs = engine::RenderSystem::Install(e, ro);
+  engine::RenderSystem* rs = &engine::RenderSystem::Install(e, ro);
   if (!rs || !rs->isGl()) {
     std::fprintf(stderr, "peekaboo-portraits: no offscreen GL\n");
     return 1;

@@ -45,7 +45,7 @@ void Animator::Awake() {
 }
 
 void Animator::OnEnable() {
-  if (AnimatorSystem* s = AnimatorSystem::Of(engine())) s->Add(this);
+  AnimatorSystem::Of(*engine()).Add(this);
 }
 
 void Animator::OnDisable() {

@@ -4,8 +4,13 @@
 
 namespace engine {
 
-AnimatorSystem* AnimatorSystem::Of(Engine* engine) {
-  return engine ? engine->AddSystem<AnimatorSystem>(engine) : nullptr;
+AnimatorSystem& AnimatorSystem::Install(Engine& engine) {
+  return *engine.AddSystem<AnimatorSystem>(&engine);
+}
+
+AnimatorSystem& AnimatorSystem::Of(Engine& engine) {
+  return engine.InstalledSystem<AnimatorSystem>("the animator system",
+                                                "engine::InstallSystems(engine) or engine::InstallAnimSystems(engine)");
 }
 
 void AnimatorSystem::Add(Animator* a) {

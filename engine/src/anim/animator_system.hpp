@@ -11,7 +11,8 @@ class Animator;
 class AnimatorSystem final : public EngineSystem {
  public:
   explicit AnimatorSystem(Engine* engine) : engine_(engine) {}
-  static AnimatorSystem* Of(Engine* engine);
+  static AnimatorSystem& Install(Engine& engine);  ///< once; later calls return the same one
+  static AnimatorSystem& Of(Engine& engine);       ///< the installed one (a missing one is an error)
 
   void Add(Animator* a);
   void Remove(Animator* a);

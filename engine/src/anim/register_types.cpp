@@ -19,8 +19,8 @@ void RegisterAnimTypes() {
 }
 
 void InstallAnimSystems(Engine& engine) {
-  internal::TweenSystem::Of(&engine);
-  AnimatorSystem::Of(&engine);
+  internal::TweenSystem::Install(engine);
+  AnimatorSystem::Install(engine);
 }
 
 }  // namespace engine

@@ -54,8 +54,7 @@ struct ValueTween final : TweenCore {
 template <class T>
 Tween Make(Engine* engine, std::function<T()> get, std::function<void(const T&)> set, const T& to, float duration,
            Object* target, bool fastEuler = false) {
-  TweenSystem* system = TweenSystem::Of(engine);
-  if (!system) {
+  if (!engine) {
     Log::Warning("[Tween] no engine to run the tween");
     return {};
   }
@@ -65,7 +64,7 @@ Tween Make(Engine* engine, std::function<T()> get, std::function<void(const T&)>
   core->given = to;
   core->duration = std::max(0.0f, duration);
   core->fastEuler = fastEuler;
-  Tween handle = system->Add(core);
+  Tween handle = TweenSystem::Of(*engine).Add(core);
   if (target) handle.SetTarget(target);
   return handle;
 }
@@ -224,8 +223,8 @@ Tween Tween::Fade(std::function<Color()> getter, std::function<void(const Color&
 }
 
 Tween Tween::Delay(float delaySeconds, std::function<void()> fn) {
-  TweenSystem* system = TweenSystem::Of(Engine::Current());
-  if (!system) {
+  Engine* engine = Engine::Current();
+  if (!engine) {
     Log::Warning("[Tween] no engine to run the delayed call");
     return {};
   }
@@ -233,7 +232,7 @@ Tween Tween::Delay(float delaySeconds, std::function<void()> fn) {
   core->duration = std::max(0.0f, delaySeconds);
   core->ease = Ease::Linear;
   core->onComplete = std::move(fn);
-  return system->Add(core);
+  return TweenSystem::Of(*engine).Add(core);
 }
 
 // ---- settings ----
@@ -367,9 +366,10 @@ int Tween::CompletedLoops() const {
 // ---- every tween ----
 
 namespace {
+// With no engine there are no tweens; an engine without its tween system is a programmer error.
 TweenSystem* CurrentSystem() {
   Engine* e = Engine::Current();
-  return e ? e->GetSystem<TweenSystem>() : nullptr;
+  return e ? &TweenSystem::Of(*e) : nullptr;
 }
 bool Matches(const TweenCore& c, const Object* target) {
   const Object* t = c.target.get();

@@ -41,8 +41,13 @@ void Finish(TweenCore& c) {
 
 TweenSystem::~TweenSystem() = default;
 
-TweenSystem* TweenSystem::Of(Engine* engine) {
-  return engine ? engine->AddSystem<TweenSystem>(engine) : nullptr;
+TweenSystem& TweenSystem::Install(Engine& engine) {
+  return *engine.AddSystem<TweenSystem>(&engine);
+}
+
+TweenSystem& TweenSystem::Of(Engine& engine) {
+  return engine.InstalledSystem<TweenSystem>("the tween system",
+                                             "engine::InstallSystems(engine) or engine::InstallAnimSystems(engine)");
 }
 
 Tween TweenSystem::Add(std::shared_ptr<TweenCore> core) {

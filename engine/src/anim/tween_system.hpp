@@ -49,8 +49,8 @@ class TweenSystem final : public EngineSystem {
   explicit TweenSystem(Engine* engine) : engine_(engine) {}
   ~TweenSystem() override;
 
-  /// The system of `engine`, added on first use.
-  static TweenSystem* Of(Engine* engine);
+  static TweenSystem& Install(Engine& engine);  ///< once; later calls return the same one
+  static TweenSystem& Of(Engine& engine);       ///< the installed one (a missing one is an error)
 
   Tween Add(std::shared_ptr<TweenCore> core);
   void OnAfterUpdate() override;

@@ -24,6 +24,11 @@ AssetsSystem& AssetsSystem::Install(Engine& engine) {
   return *s;
 }
 
+AssetsSystem& AssetsSystem::Of(Engine& engine) {
+  return engine.InstalledSystem<AssetsSystem>(
+      "the assets module", "engine::InstallSystems(engine) or engine::AssetsSystem::Install(engine)");
+}
+
 bool AssetsSystem::ReadScene(const std::string& name, std::vector<std::unique_ptr<GameObject>>& roots,
                              std::string& error) {
   std::string file = resources_->ResolveFile("Scenes/" + name, {".json", ".scene"});

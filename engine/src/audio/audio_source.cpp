@@ -12,6 +12,14 @@
 
 namespace engine {
 
+namespace {
+// Audio is optional: without an audio system (tools, most tests) every source is silent.
+AudioSystem* AudioOf(const Component& c) {
+  Engine* e = c.engine();
+  return e ? AudioSystem::Find(*e) : nullptr;
+}
+}  // namespace
+
 void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
   t.Field("clip", &AudioSource::clipPath)
       .Field("volume", &AudioSource::volume)
@@ -47,12 +55,17 @@ void AudioSource::OnDestroy() {
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> c) {
   if (c == clip_) return;
+  AudioSystem* sys = AudioOf(*this);
+  if (!sys) {  // silent: nothing is playing
+    clip_ = std::move(c);
+    return;
+  }
   // The main sound belongs to the old clip; one-shots keep playing on top.
   if (musicOwner_) {
-    AudioSystem::Of(*engine()).ReleaseMusicFromSourceInternal(this);
+    sys->ReleaseMusicFromSourceInternal(this);
     musicOwner_ = false;
   }
-  auto& backend = AudioSystem::Of(*engine()).backend();
+  auto& backend = sys->backend();
   std::erase_if(voices_, [&](const Voice& v) {
     if (v.oneShot) return false;
     backend.Stop(v.id);
@@ -63,7 +76,8 @@ void AudioSource::SetClip(std::shared_ptr<AudioClip> c) {
 
 AudioMix AudioSource::CurrentMixInternal() const {
   if (spatialBlend <= 0 || music) return audio::Spatialize(0, stereoPan, 1, 0);
-  AudioListener* l = AudioSystem::Of(*engine()).listener();
+  AudioSystem* sys = AudioOf(*this);
+  AudioListener* l = sys ? sys->listener() : nullptr;
   if (!l) return audio::Spatialize(0, stereoPan, 1, 0);  // nobody to place it for: heard flat
   const Vec3 lp = l->transform()->position();
   const Vec3 sp = transform()->position();
@@ -72,11 +86,14 @@ AudioMix AudioSource::CurrentMixInternal() const {
 }
 
 bool AudioSource::EffectivePaused() const {
-  return paused_ || (!ignoreListenerPause && AudioSystem::Of(*engine()).paused());
+  const AudioSystem* sys = AudioOf(*this);
+  return paused_ || (!ignoreListenerPause && sys && sys->paused());
 }
 
 VoiceId AudioSource::Start(const std::shared_ptr<AudioClip>& c, float volumeScale, bool oneShot) {
-  AudioSystem& sys = AudioSystem::Of(*engine());
+  AudioSystem* found = AudioOf(*this);
+  if (!found) return 0;  // silent run
+  AudioSystem& sys = *found;
   const AudioMix mix = CurrentMixInternal();
   VoiceStart start;
   start.clip = c;
@@ -104,7 +121,9 @@ void AudioSource::Play() {
   }
   if (!clip_) return;
   paused_ = false;
-  AudioSystem& sys = AudioSystem::Of(*engine());
+  AudioSystem* found = AudioOf(*this);
+  if (!found) return;  // silent run
+  AudioSystem& sys = *found;
   if (music) {
     sys.PlayMusicFromSourceInternal(this, clip_, mute ? 0 : volume, loop, false);
     musicOwner_ = true;
@@ -132,16 +151,18 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> c, float volumeScale) {
 
 void AudioSource::Pause() {
   paused_ = true;
-  if (!engine()) return;
-  AudioSystem& sys = AudioSystem::Of(*engine());
+  AudioSystem* found = AudioOf(*this);
+  if (!found) return;
+  AudioSystem& sys = *found;
   if (musicOwner_ && sys.musicSourceInternal() == this) sys.SetMusicSourcePausedInternal(true);
   for (auto& v : voices_) sys.backend().SetPaused(v.id, true);
 }
 
 void AudioSource::UnPause() {
   paused_ = false;
-  if (!engine()) return;
-  AudioSystem& sys = AudioSystem::Of(*engine());
+  AudioSystem* found = AudioOf(*this);
+  if (!found) return;
+  AudioSystem& sys = *found;
   if (musicOwner_ && sys.musicSourceInternal() == this) sys.SetMusicSourcePausedInternal(false);
   const bool held = EffectivePaused();
   for (auto& v : voices_) sys.backend().SetPaused(v.id, held);
@@ -149,8 +170,7 @@ void AudioSource::UnPause() {
 
 void AudioSource::Stop() {
   paused_ = false;
-  if (!engine()) return;
-  AudioSystem* sys = engine()->GetSystem<AudioSystem>();
+  AudioSystem* sys = AudioOf(*this);
   if (!sys) return;
   if (musicOwner_) sys->ReleaseMusicFromSourceInternal(this);
   musicOwner_ = false;
@@ -159,8 +179,7 @@ void AudioSource::Stop() {
 }
 
 bool AudioSource::isPlaying() const {
-  if (!engine()) return false;
-  AudioSystem* sys = engine()->GetSystem<AudioSystem>();
+  AudioSystem* sys = AudioOf(*this);
   if (!sys || EffectivePaused()) return false;
   if (musicOwner_ && sys->musicSourceInternal() == this && sys->isMusicPlaying()) return true;
   for (auto& v : voices_)
@@ -193,11 +212,11 @@ void AudioSource::RefreshInternal() {
 }
 
 void AudioListener::OnEnable() {
-  AudioSystem::Of(*engine()).AddListenerInternal(this);
+  if (AudioSystem* sys = AudioOf(*this)) sys->AddListenerInternal(this);
 }
 
 void AudioListener::OnDisable() {
-  if (auto* sys = engine()->GetSystem<AudioSystem>()) sys->RemoveListenerInternal(this);
+  if (AudioSystem* sys = AudioOf(*this)) sys->RemoveListenerInternal(this);
 }
 
 }  // namespace engine

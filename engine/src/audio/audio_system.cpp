@@ -6,9 +6,6 @@
 #include "engine/core/log.hpp"
 
 namespace engine {
-namespace {
-AudioBackendKind gDefaultKind = AudioBackendKind::Null;
-}
 
 AudioSystem::AudioSystem(Engine* engine, AudioBackendKind kind) : engine_(engine) {
 #ifdef __EMSCRIPTEN__
@@ -21,20 +18,18 @@ AudioSystem::AudioSystem(Engine* engine, AudioBackendKind kind) : engine_(engine
 
 AudioSystem::~AudioSystem() = default;
 
-void AudioSystem::SetDefaultBackend(AudioBackendKind kind) {
-  gDefaultKind = kind;
-}
-AudioBackendKind AudioSystem::DefaultBackend() {
-  return gDefaultKind;
-}
-
 AudioSystem& AudioSystem::Install(Engine& engine, AudioBackendKind kind) {
   if (AudioSystem* s = engine.GetSystem<AudioSystem>()) return *s;
   return *engine.AddSystem<AudioSystem>(&engine, kind);
 }
 
 AudioSystem& AudioSystem::Of(Engine& engine) {
-  return Install(engine, gDefaultKind);
+  return engine.InstalledSystem<AudioSystem>("the audio system",
+                                             "engine::AudioSystem::Install(engine, kind) (the front-end does)");
+}
+
+AudioSystem* AudioSystem::Find(Engine& engine) {
+  return engine.GetSystem<AudioSystem>();
 }
 
 long AudioSystem::frameInternal() const {

@@ -83,7 +83,7 @@ void Engine::SetScreenSize(int w, int h) {
 //
 //   phase              what runs                                         system hook
 //   1 time             clocks advance (game time scaled, clamped)
-//   2 input            pointer events, gestures, UI tints, SDK timers    OnInput
+//   2 input            SDK timers, pointer events, gestures, UI layout   OnInput
 //   3 load             scene operations, then asynchronous loads         OnLoad
 //   4 start            Start of components enabled since the last pass
 //   5 fixed steps      0..n x (FixedUpdate, then physics step, triggers) OnFixedStep

@@ -9,11 +9,15 @@ namespace engine {
 Input::Input(Engine* engine) : engine_(engine) {}
 Input::~Input() = default;
 
-Input& Input::Get() {
-  return Of(Engine::Get());
+Input& Input::Install(Engine& engine) {
+  return *engine.AddSystem<Input>(&engine);
 }
 Input& Input::Of(Engine& engine) {
-  return *engine.AddSystem<Input>(&engine);
+  return engine.InstalledSystem<Input>("the input system",
+                                       "engine::InstallSystems(engine) or engine::Input::Install(engine)");
+}
+Input& Input::Get() {
+  return Of(Engine::Get());
 }
 
 double Input::nowInternal() const {

@@ -40,7 +40,7 @@ void Collider::Reflect(TypeBuilder<Collider>& t) {
 }
 
 void Collider::OnEnable() {
-  if (World* w = World::Of(engine(), true)) w->AddCollider(this);
+  World::Of(*engine()).AddCollider(this);
 }
 
 void Collider::OnDisable() {

@@ -29,10 +29,10 @@ const char* BuiltInName(int layer) {
   }
 }
 
-// The current engine's names for layers 10..31 (empty: unnamed); null before its physics world exists.
+// The current engine's names for layers 10..31 (empty: unnamed); null when there is no engine.
 const std::array<std::string, 32>* UserNames() {
-  const World* w = World::Of(Engine::Current(), false);
-  return w ? &w->layerNames : nullptr;
+  Engine* e = Engine::Current();
+  return e ? &World::Of(*e).layerNames : nullptr;
 }
 
 }  // namespace
@@ -86,12 +86,12 @@ bool LayerMask::DefineLayer(int layer, const std::string& name) {
     Log::Error("LayerMask::DefineLayer: '" + name + "' already names layer " + std::to_string(existing));
     return false;
   }
-  World* w = World::Of(Engine::Current(), true);
-  if (!w) {
+  Engine* e = Engine::Current();
+  if (!e) {
     Log::Error("LayerMask::DefineLayer: no engine to name layer " + std::to_string(layer) + " in");
     return false;
   }
-  w->layerNames[static_cast<size_t>(layer)] = name;
+  World::Of(*e).layerNames[static_cast<size_t>(layer)] = name;
   return true;
 }
 

@@ -156,71 +156,73 @@ std::vector<Collider*> World::OverlapSphere(const Vec3& center, float radius, in
 using physics_internal::World;
 
 namespace {
-World* CurrentWorld(bool create) {
-  return World::Of(Engine::Current(), create);
+// With no engine there is nothing to query; an engine without its world is a programmer error.
+World* CurrentWorld() {
+  Engine* e = Engine::Current();
+  return e ? &World::Of(*e) : nullptr;
 }
 }  // namespace
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance, int layerMask,
                       QueryTriggerInteraction triggers) {
-  World* w = CurrentWorld(false);
+  World* w = CurrentWorld();
   return w && w->Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, int layerMask,
                                             QueryTriggerInteraction triggers) {
-  World* w = CurrentWorld(false);
+  World* w = CurrentWorld();
   return w ? w->RaycastAll(origin, direction, maxDistance, layerMask, triggers) : std::vector<RaycastHit>{};
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const Vec3& center, float radius, int layerMask,
                                               QueryTriggerInteraction triggers) {
-  World* w = CurrentWorld(false);
+  World* w = CurrentWorld();
   return w ? w->OverlapSphere(center, radius, layerMask, triggers) : std::vector<Collider*>{};
 }
 
 Vec3 Physics::gravity() {
-  World* w = CurrentWorld(false);
+  World* w = CurrentWorld();
   return w ? w->gravity() : Vec3(0, -9.81f, 0);
 }
 
 void Physics::SetGravity(const Vec3& g) {
-  if (World* w = CurrentWorld(true)) w->SetGravity(g);
+  if (World* w = CurrentWorld()) w->SetGravity(g);
 }
 
 bool Physics::queriesHitTriggers() {
-  World* w = CurrentWorld(false);
+  World* w = CurrentWorld();
   return w ? w->queriesHitTriggers : true;
 }
 
 void Physics::SetQueriesHitTriggers(bool v) {
-  if (World* w = CurrentWorld(true)) w->queriesHitTriggers = v;
+  if (World* w = CurrentWorld()) w->queriesHitTriggers = v;
 }
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
-  if (World* w = CurrentWorld(true)) w->IgnoreLayerCollision(a, b, ignore);
+  if (World* w = CurrentWorld()) w->IgnoreLayerCollision(a, b, ignore);
 }
 
 bool Physics::GetIgnoreLayerCollision(int a, int b) {
-  World* w = CurrentWorld(false);
+  World* w = CurrentWorld();
   return w && !w->LayersCollide(a, b);
 }
 
 void Physics::SyncTransforms() {
-  if (World* w = CurrentWorld(false)) w->Sync();
+  if (World* w = CurrentWorld()) w->Sync();
 }
 
 void Physics::Simulate(float dt) {
-  if (World* w = CurrentWorld(false)) w->Step(dt);
+  if (World* w = CurrentWorld()) w->Step(dt);
 }
 
 int Physics::colliderCountInternal() {
-  World* w = CurrentWorld(false);
+  World* w = CurrentWorld();
   return w ? w->colliderCount() : 0;
 }
 
 int Physics::bodyCountInternal() {
-  World* w = CurrentWorld(false);
+  World* w = CurrentWorld();
   return w ? w->bodyCount() : 0;
 }
 

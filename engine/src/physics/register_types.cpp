@@ -20,7 +20,7 @@ void RegisterPhysicsTypes() {
 }
 
 void InstallPhysicsSystems(Engine& engine) {
-  physics_internal::World::Of(&engine, true);
+  physics_internal::World::Install(engine);
 }
 
 }  // namespace engine

@@ -84,7 +84,7 @@ void Rigidbody::OnEnable() {
     Log::Error("Rigidbody on '" + name() + "': mass must be above 0, got " + std::to_string(mass_) + "; using 1");
     mass_ = 1;
   }
-  if (World* w = World::Of(engine(), true)) w->AddBody(this);
+  World::Of(*engine()).AddBody(this);
 }
 
 void Rigidbody::OnDisable() {

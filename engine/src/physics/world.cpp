@@ -156,10 +156,13 @@ World::~World() {
   config_.reset();
 }
 
-World* World::Of(Engine* engine, bool create) {
-  if (!engine) return nullptr;
-  if (World* w = engine->GetSystem<World>()) return w;
-  return create ? engine->AddSystem<World>(engine) : nullptr;
+World& World::Install(Engine& engine) {
+  return *engine.AddSystem<World>(&engine);
+}
+
+World& World::Of(Engine& engine) {
+  return engine.InstalledSystem<World>("the physics world",
+                                       "engine::InstallSystems(engine) or engine::InstallPhysicsSystems(engine)");
 }
 
 // ---------------------------------------------------------------- pair rules

@@ -75,8 +75,8 @@ class World final : public EngineSystem {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  /// The world of `engine`; created on demand when `create`.
-  static World* Of(Engine* engine, bool create);
+  static World& Install(Engine& engine);  ///< once; later calls return the same one
+  static World& Of(Engine& engine);       ///< the installed one (a missing one is an error)
 
   void AddCollider(Collider* c);
   /// `touchObject` false from destructors: the object may be half torn down.

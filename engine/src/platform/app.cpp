@@ -25,7 +25,7 @@ std::vector<SDL_Window*>& ParkedWindows() {
 Application::Application(Engine& engine) : engine_(engine) {}
 
 Application::~Application() {
-  if (auto* rs = engine_.GetSystem<RenderSystem>()) rs->ReleaseWindowInternal();
+  if (auto* rs = RenderSystem::Find(engine_)) rs->ReleaseWindowInternal();
   if (window_) {
     SDL_HideWindow(window_);
     ParkedWindows().push_back(window_);
@@ -75,8 +75,8 @@ bool Application::Open(const AppOptions& options) {
   ro.window = window_;
   ro.vsync = options.vsync;
   ro.renderScale = options.renderScale < 0 ? kDefaultRenderScale : options.renderScale;
-  RenderSystem* rs = RenderSystem::Install(engine_, ro);
-  if (!rs->isGl()) {
+  RenderSystem& rs = RenderSystem::Install(engine_, ro);
+  if (!rs.isGl()) {
     Log::Error("[Platform] the window has no GL");
     return false;
   }
@@ -122,7 +122,7 @@ bool Application::PumpEvents() {
         } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
           SetFocusInternal(true);
         } else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          if (auto* rs = engine_.GetSystem<RenderSystem>()) {
+          if (auto* rs = RenderSystem::Find(engine_)) {
             int dw = 0, dh = 0;
             SDL_GL_GetDrawableSize(window_, &dw, &dh);
             rs->SetDrawableSize(dw, dh);
@@ -176,7 +176,7 @@ int Application::Run() {
   int frames = 0;
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  RenderSystem* rs = engine_.GetSystem<RenderSystem>();
+  RenderSystem* rs = RenderSystem::Find(engine_);
   while (!engine_.quitRequested()) {
     if (options_.maxFrames >= 0 && frames >= options_.maxFrames) break;
     if (!PumpEvents()) {

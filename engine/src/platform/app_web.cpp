@@ -47,7 +47,7 @@ void FitCanvas(Engine& engine) {
   const int w = std::max(1, static_cast<int>(std::lround(cssW * r)));
   const int h = std::max(1, static_cast<int>(std::lround(cssH * r)));
   emscripten_set_canvas_element_size(kCanvas, w, h);
-  if (auto* rs = engine.GetSystem<RenderSystem>()) rs->SetDrawableSize(w, h);
+  if (auto* rs = RenderSystem::Find(engine)) rs->SetDrawableSize(w, h);
   // The game draws at the page's own resolution (its UI scales from the portrait reference); a
   // page wider than a phone gets a portrait frame of the reference shape, letterboxed.
   const double reference = static_cast<double>(engine.config().screenWidth) / engine.config().screenHeight;
@@ -153,7 +153,7 @@ void Frame(void*) {
                                                 : static_cast<float>(std::min(0.25, (now - w.last) / 1000.0));
   w.last = now;
   engine.Frame(dt);
-  if (auto* rs = engine.GetSystem<RenderSystem>()) rs->Present();
+  if (auto* rs = RenderSystem::Find(engine)) rs->Present();
   ++w.frames;
   ReportFrameTime(emscripten_get_now() - now);
 }
@@ -180,8 +180,8 @@ bool Application::Open(const AppOptions& options) {
   ro.canvas = kCanvas;
   ro.vsync = options.vsync;
   ro.renderScale = options.renderScale < 0 ? kDefaultRenderScale : options.renderScale;
-  RenderSystem* rs = RenderSystem::Install(engine_, ro);
-  if (!rs->isGl()) {
+  RenderSystem& rs = RenderSystem::Install(engine_, ro);
+  if (!rs.isGl()) {
     Log::Error("[Platform] the page has no WebGL2");
     return false;
   }

@@ -17,6 +17,14 @@
 
 namespace engine {
 
+namespace {
+// Camera and lighting queries act on the current engine's world; with no engine there is none.
+RenderWorld* CurrentRenderWorld() {
+  Engine* e = Engine::Current();
+  return e ? &RenderWorld::Of(*e) : nullptr;
+}
+}  // namespace
+
 // ---------------------------------------------------------------- material and mesh fields
 
 void FieldTraits<Material>::Read(Material& v, const Json& j, LoadContext& ctx) {
@@ -127,12 +135,12 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
 }
 
 std::vector<Camera*> Camera::allCameras() {
-  RenderWorld* w = RenderWorld::Current();
+  RenderWorld* w = CurrentRenderWorld();
   return w ? w->camerasInternal() : std::vector<Camera*>{};
 }
 
 Camera* Camera::main() {
-  RenderWorld* w = RenderWorld::Current();
+  RenderWorld* w = CurrentRenderWorld();
   if (!w) return nullptr;
   Camera* first = nullptr;
   for (Camera* c : w->camerasInEngineOrderInternal()) {
@@ -257,10 +265,9 @@ std::vector<Light*> Light::GetLights() {
   return e ? e->FindObjectsOfType<Light>(true) : std::vector<Light*>{};
 }
 
-// The calls act on the current engine's world; with no engine there is nothing to light.
 namespace {
 AmbientState* Ambient() {
-  RenderWorld* w = RenderWorld::Current();
+  RenderWorld* w = CurrentRenderWorld();
   return w ? &w->ambient : nullptr;
 }
 template <class T>

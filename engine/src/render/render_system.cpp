@@ -59,14 +59,23 @@ RenderSystem::RenderSystem(Engine& engine, RenderOptions options)
 
 RenderSystem::~RenderSystem() = default;
 
-RenderSystem* RenderSystem::Install(Engine& engine, RenderOptions options) {
-  if (auto* existing = engine.GetSystem<RenderSystem>()) return existing;
-  return engine.AddSystem<RenderSystem>(engine, options);
+RenderSystem& RenderSystem::Install(Engine& engine, RenderOptions options) {
+  if (auto* existing = engine.GetSystem<RenderSystem>()) return *existing;
+  return *engine.AddSystem<RenderSystem>(engine, options);
 }
 
-RenderSystem* RenderSystem::Get() {
+RenderSystem& RenderSystem::Of(Engine& engine) {
+  return engine.InstalledSystem<RenderSystem>("the render system",
+                                              "engine::RenderSystem::Install(engine, options) (or open a window)");
+}
+
+RenderSystem* RenderSystem::Find(Engine& engine) {
+  return engine.GetSystem<RenderSystem>();
+}
+
+RenderSystem* RenderSystem::Find() {
   Engine* e = Engine::Current();
-  return e ? e->GetSystem<RenderSystem>() : nullptr;
+  return e ? Find(*e) : nullptr;
 }
 
 void RenderSystem::SetRenderScale(float scale) {

@@ -60,13 +60,17 @@ RenderWorld::~RenderWorld() {
   for (auto& e : entries_) e.renderer->drawSlotInternal = -1;
 }
 
-RenderWorld& RenderWorld::Of(Engine& engine) {
+RenderWorld& RenderWorld::Install(Engine& engine) {
   return *engine.AddSystem<RenderWorld>(engine);
 }
 
-RenderWorld* RenderWorld::Current() {
-  Engine* e = Engine::Current();
-  return e ? &Of(*e) : nullptr;
+RenderWorld& RenderWorld::Of(Engine& engine) {
+  return engine.InstalledSystem<RenderWorld>("the render world",
+                                             "engine::InstallSystems(engine) or engine::RenderWorld::Install(engine)");
+}
+
+RenderWorld& RenderWorld::Get() {
+  return Of(Engine::Get());
 }
 
 const std::vector<Camera*>& RenderWorld::camerasInEngineOrderInternal() {

@@ -9,8 +9,14 @@
 
 namespace engine::sdk {
 
-HeaderBidding& HeaderBidding::Of(Engine& engine) {
+HeaderBidding& HeaderBidding::Install(Engine& engine) {
+  MediationSdk::Install(engine);  // bids are made for its adverts
   return *engine.AddSystem<HeaderBidding>(&engine);
+}
+
+HeaderBidding& HeaderBidding::Of(Engine& engine) {
+  return engine.InstalledSystem<HeaderBidding>(
+      "header bidding", "engine::InstallSystems(engine) or engine::sdk::HeaderBidding::Install(engine)");
 }
 
 HeaderBidding& HeaderBidding::Get() {

@@ -62,8 +62,13 @@ MediationSdk::MediationSdk(Engine* engine)
 
 MediationSdk::~MediationSdk() = default;
 
-MediationSdk& MediationSdk::Of(Engine& engine) {
+MediationSdk& MediationSdk::Install(Engine& engine) {
   return *engine.AddSystem<MediationSdk>(&engine);
+}
+
+MediationSdk& MediationSdk::Of(Engine& engine) {
+  return engine.InstalledSystem<MediationSdk>(
+      "the mediation SDK", "engine::InstallSystems(engine) or engine::sdk::MediationSdk::Install(engine)");
 }
 
 MediationSdk& MediationSdk::Get() {

@@ -14,8 +14,13 @@ using internal::MakeFill;
 using internal::MakeOverlay;
 using internal::MakeRect;
 
-RatingPopup& RatingPopup::Of(Engine& engine) {
+RatingPopup& RatingPopup::Install(Engine& engine) {
   return *engine.AddSystem<RatingPopup>(&engine);
+}
+
+RatingPopup& RatingPopup::Of(Engine& engine) {
+  return engine.InstalledSystem<RatingPopup>(
+      "the rating popup", "engine::InstallSystems(engine) or engine::sdk::RatingPopup::Install(engine)");
 }
 
 RatingPopup& RatingPopup::Get() {

@@ -19,11 +19,16 @@ Ui::Ui(Engine* engine) : engine_(engine) {
 // Nothing is touched here: the engine's other systems may already be gone.
 Ui::~Ui() = default;
 
-Ui& Ui::Get() {
-  return Of(Engine::Get());
+Ui& Ui::Install(Engine& engine) {
+  Input::Install(engine);
+  return *engine.AddSystem<Ui>(&engine);
 }
 Ui& Ui::Of(Engine& engine) {
-  return *engine.AddSystem<Ui>(&engine);
+  return engine.InstalledSystem<Ui>("the UI system",
+                                    "engine::InstallSystems(engine) or engine::ui::Ui::Install(engine)");
+}
+Ui& Ui::Get() {
+  return Of(Engine::Get());
 }
 
 void Ui::RegisterCanvasInternal(Canvas* canvas) {

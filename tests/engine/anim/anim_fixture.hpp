@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/anim/register_types.hpp"
 #include "engine/assets/assets_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/math.hpp"
@@ -50,6 +51,7 @@ class EngineFixture : public ::testing::Test {
     config.resourcesDir = resourcesDir;
     engine = std::make_unique<engine::Engine>(config);
     engine::AssetsSystem::Install(*engine);
+    engine::InstallAnimSystems(*engine);
     engine->CreateScene("Test");
   }
   void Step(int frames = 1, float dt = kDt) { engine->RunFrames(frames, dt); }

@@ -334,6 +334,7 @@ TEST_F(AnimatorTest, EventsThatDestroyTheObjectEndTheStepSafely) {
 TEST(AnimatorLayers, UpperLayersOverrideWithTheirWeight) {
   Engine e;
   engine::AssetsSystem::Install(e);
+  engine::InstallAnimSystems(e);
   e.CreateScene("S");
   auto* go = e.CreateObject("Arm");
   auto* a = go->AddComponent<Animator>();

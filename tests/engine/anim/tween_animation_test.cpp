@@ -104,6 +104,7 @@ TEST(TweenAnimationFile, BadEaseOrKindIsReportedWithTheField) {
   config.resourcesDir = res.root();
   Engine e(config);
   engine::AssetsSystem::Install(e);
+  engine::InstallAnimSystems(e);
   LogCapture log;
   EXPECT_EQ(e.LoadScene("Bad"), nullptr);
   EXPECT_TRUE(log.Contains("ease")) << (log.lines().empty() ? "" : log.lines()[0].text);

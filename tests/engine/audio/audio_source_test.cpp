@@ -222,6 +222,34 @@ TEST_F(AudioFixture, MusicChannelPlaysOneTrack) {
   EXPECT_EQ(rec->CountPlays("Music"), 2);
 }
 
+// Audio is optional: an engine without an audio system (a tool, a test) plays nothing and says so
+// through isPlaying, and installing one later lets the same sources sound.
+TEST(AudioWithoutSystem, SourcesAreSilentUntilAnAudioSystemIsInstalled) {
+  Engine e{testsupport::PackagedConfig()};
+  engine::AssetsSystem::Install(e);
+  e.CreateScene("Main");
+  e.CreateObject("Camera")->AddComponent<AudioListener>();
+  auto* s = e.CreateObject("Speaker")->AddComponent<AudioSource>();
+  s->SetClip(audio::LoadClip(e.resources(), "Sounds/Effects/Footstep"));
+  s->loop = true;
+  s->music = true;
+  s->Play();
+  s->PlayOneShot(audio::LoadClip(e.resources(), "Sounds/Effects/Pop"), 0.5f);
+  s->Pause();
+  s->UnPause();
+  e.RunFrames(3, kDt);
+  EXPECT_FALSE(s->isPlaying());
+  EXPECT_EQ(AudioSystem::Find(e), nullptr) << "nothing installed it";
+  s->Stop();
+
+  NullAudioBackend* rec = AudioSystem::Install(e).nullBackend();
+  ASSERT_TRUE(rec);
+  s->music = false;
+  s->Play();
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_EQ(rec->CountPlays("Footstep"), 1);
+}
+
 TEST(AudioSdlMixer, PlaysThroughTheDummyDriver) {
   // Tests run with SDL_AUDIODRIVER=dummy; the backend falls back to it on machines without sound too.
   Engine e{testsupport::PackagedConfig()};

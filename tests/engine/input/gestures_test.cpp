@@ -53,7 +53,7 @@ struct GestureWorld : ::testing::Test {
   Input* input = nullptr;
   void SetUp() override {
     engine.CreateScene("Main");
-    input = &Input::Of(engine);
+    input = &Input::Install(engine);
   }
   void Step(int frames = 1) { engine.RunFrames(frames, kDt); }
   std::shared_ptr<PanGesture> AddPan(float threshold, Recorder& rec) {
@@ -171,7 +171,7 @@ TEST_F(GestureWorld, TapSucceedsOnlyWithinTimeAndMovementLimits) {
   for (const Case& c : cases) {
     Engine e;
     e.CreateScene("Main");
-    Input& in = Input::Of(e);
+    Input& in = Input::Install(e);
     in.SetDpi(c.dpi);
     Recorder rec;
     auto tap = std::make_shared<TapGesture>();
@@ -212,7 +212,7 @@ TEST_F(GestureWorld, TapIsRecognizedAlongsideThePanOfTheSameFingerOnlyWhenSimult
   for (bool simultaneous : {true, false}) {
     Engine e;
     e.CreateScene("Main");
-    Input& in = Input::Of(e);
+    Input& in = Input::Install(e);
     Recorder panRec, tapRec;
     auto pan = std::make_shared<PanGesture>();
     panRec.Listen(*pan);
@@ -347,8 +347,9 @@ TEST(GestureScenes, GesturesSurviveSceneLoadsAndSkipListenersWhoseOwnerWasUnload
   cfg.resourcesDir = res.dir.string();
   Engine e(cfg);
   engine::AssetsSystem::Install(e);
+  Input::Install(e);
   ASSERT_NE(e.LoadScene("LevelA"), nullptr);
-  Input& in = Input::Of(e);
+  Input& in = Input::Install(e);
 
   // A persistent owner (kept across loads) and one that lives in the level scene.
   GameObject* keeper = e.CreateObject("Keeper");

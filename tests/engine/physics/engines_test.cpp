@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/physics/register_types.hpp"
 
 namespace physics_test {
 namespace {
@@ -18,10 +19,23 @@ GameObject* Crate(Engine& e, const Vec3& at) {
   return g;
 }
 
+// The physics world is installed with the engine's systems, never made by the first collider.
+TEST(PhysicsWorldDeathTest, AColliderOnAnEngineWithoutItsWorldStopsWithWhatInstallsIt) {
+  EXPECT_DEATH(
+      {
+        Engine e;
+        e.CreateScene("Main");
+        Crate(e, {0, 0, 0});
+      },
+      "the physics world is not installed: call engine::InstallSystems\\(engine\\) or "
+      "engine::InstallPhysicsSystems\\(engine\\) after creating the engine");
+}
+
 // Two engines in one process, as two tests or a tool and a preview may have: each physics world
 // holds its own objects, settings and layer names.
 TEST(TwoEngines, EachWorldKeepsItsObjectsSettingsAndLayerNames) {
   auto first = std::make_unique<Engine>();
+  InstallPhysicsSystems(*first);
   first->CreateScene("First");
   GameObject* floor = first->CreateObject("Floor");
   floor->transform()->SetPosition({0, -0.5f, 0});
@@ -31,6 +45,7 @@ TEST(TwoEngines, EachWorldKeepsItsObjectsSettingsAndLayerNames) {
   EXPECT_TRUE(LayerMask::DefineLayer(20, "Kids"));
 
   auto second = std::make_unique<Engine>();  // now current
+  InstallPhysicsSystems(*second);
   second->CreateScene("Second");
   GameObject* falling = Crate(*second, {0, 2, 0});
   EXPECT_FALSE(Physics::GetIgnoreLayerCollision(3, 4)) << "layer rules are per world";

@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/physics/register_types.hpp"
 
 namespace physics_test {
 
@@ -42,7 +43,10 @@ class PhysicsScene : public ::testing::Test {
  protected:
   engine::Engine engine;
 
-  PhysicsScene() { engine.CreateScene("Test"); }
+  PhysicsScene() {
+    engine::InstallPhysicsSystems(engine);
+    engine.CreateScene("Test");
+  }
 
   GameObject* Object(const std::string& name, const Vec3& pos, GameObject* parent = nullptr) {
     GameObject* g = engine.CreateObject(name, parent ? parent->transform() : nullptr);

@@ -10,6 +10,7 @@
 #include "engine/input/input.hpp"
 #include "engine/input/tap_gesture.hpp"
 #include "engine/platform/device.hpp"
+#include "engine/render/installed.hpp"
 #include "engine/render/render_system.hpp"
 
 using namespace engine;
@@ -24,7 +25,7 @@ int QuitProbe::quits = 0;
 
 struct AppFixture : ::testing::Test {
   Engine e{};
-  AssetsSystem& assets = AssetsSystem::Install(e);
+  AssetsSystem& assets = rendertest::InstallSystems(e);
   Application app{e};
   void SetUp() override {
     e.CreateScene("S");
@@ -53,7 +54,7 @@ struct AppFixture : ::testing::Test {
 };
 
 TEST_F(AppFixture, OpensAGlWindowAndUsesRealDeviceServices) {
-  EXPECT_TRUE(RenderSystem::Get()->isGl());
+  EXPECT_TRUE(RenderSystem::Find()->isGl());
   EXPECT_EQ(Device::backend(), DeviceBackend::System);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/assets/assets_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/render/installed.hpp"
 
 using namespace engine;
 
@@ -15,7 +16,7 @@ namespace {
 
 struct CameraFixture : ::testing::Test {
   Engine e{};  // 1248 x 2688 portrait
-  engine::AssetsSystem& assets = engine::AssetsSystem::Install(e);
+  engine::AssetsSystem& assets = rendertest::InstallSystems(e);
   Camera* cam = nullptr;
   void SetUp() override {
     e.CreateScene("Test");

@@ -8,6 +8,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/installed.hpp"
 #include "engine/render/outline.hpp"
 #include "engine/render/render_settings.hpp"
 #include "engine/render/render_system.hpp"
@@ -26,12 +27,12 @@ struct DemoFixture : ::testing::Test {
     return c;
   }
   Engine e{Config()};
-  engine::AssetsSystem& assets = engine::AssetsSystem::Install(e);
+  engine::AssetsSystem& assets = rendertest::InstallSystems(e);
   RenderSystem* rs = nullptr;
   Image img;
   void SetUp() override {
     RenderSettings::ResetInternal();
-    rs = RenderSystem::Install(e, {RenderBackendKind::Gl});
+    rs = &RenderSystem::Install(e, {RenderBackendKind::Gl});
     ASSERT_NE(e.LoadScene("Demo"), nullptr);
     e.RunFrames(2, 1.0f / 60);
     ASSERT_TRUE(rs->ReadPixels(img));

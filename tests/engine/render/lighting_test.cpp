@@ -9,6 +9,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/render/installed.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/render_settings.hpp"
@@ -26,7 +27,7 @@ struct LightingFixture : ::testing::Test {};
 
 TEST_F(LightingFixture, AmbientColoursRoundTripToTheLastBit) {
   Engine e;
-  engine::AssetsSystem::Install(e);
+  rendertest::InstallSystems(e);
   // Values that do not survive a trip through 8-bit or half floats.
   const Color sky{0.1f + std::numeric_limits<float>::epsilon(), 1.0f / 3.0f, 0.7071068f, 0.999999f};
   const Color equator{std::nextafter(0.5f, 1.0f), 2.5f, 1e-30f, 0};
@@ -67,7 +68,7 @@ constexpr const char* kScene = R"({"objects": [
 
 TEST_F(LightingFixture, SceneFilesSetAmbientLightsAndMaterials) {
   Engine e;
-  engine::AssetsSystem::Install(e);
+  rendertest::InstallSystems(e);
   Scene* s = e.CreateScene("S");
   SceneFileReader reader(&e);
   auto roots = reader.Read(kScene, "lighting.json");
@@ -112,7 +113,7 @@ TEST_F(LightingFixture, BadRenderFieldsNameTheFileAndTheField) {
       {R"({"objects": [{"name": "A", "components": [{"type": "Light", "fields": {"type": "Spot"}}]}]})", "Directional"},
   };
   Engine e;
-  engine::AssetsSystem::Install(e);
+  rendertest::InstallSystems(e);
   for (const Case& c : cases) {
     SceneFileReader reader(&e);
     try {
@@ -128,7 +129,7 @@ TEST_F(LightingFixture, BadRenderFieldsNameTheFileAndTheField) {
 
 TEST_F(LightingFixture, InstantiatedRenderersKeepTheirOwnMaterial) {
   Engine e;
-  engine::AssetsSystem::Install(e);
+  rendertest::InstallSystems(e);
   e.CreateScene("S");
   GameObject* a = e.CreateObject("A");
   auto* ra = a->AddComponent<MeshRenderer>();

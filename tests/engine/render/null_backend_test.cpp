@@ -6,6 +6,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/installed.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/outline.hpp"
 #include "engine/render/render_system.hpp"
@@ -16,11 +17,11 @@ namespace {
 
 struct NullFixture : ::testing::Test {
   Engine e{};
-  engine::AssetsSystem& assets = engine::AssetsSystem::Install(e);
+  engine::AssetsSystem& assets = rendertest::InstallSystems(e);
   RenderSystem* rs = nullptr;
   void SetUp() override {
     e.CreateScene("S");
-    rs = RenderSystem::Install(e, {RenderBackendKind::Null});
+    rs = &RenderSystem::Install(e, {RenderBackendKind::Null});
     e.CreateObject("Cam")->AddComponent<Camera>();
   }
   MeshRenderer* Add(PrimitiveMesh m, Color c, Vec3 pos = {0, 0, 5}) {
@@ -35,7 +36,7 @@ struct NullFixture : ::testing::Test {
 
 TEST_F(NullFixture, DrawsNothingButCountsLikeTheGlBackend) {
   EXPECT_EQ(rs->kind(), RenderBackendKind::Null);
-  EXPECT_EQ(RenderSystem::Get(), rs);
+  EXPECT_EQ(RenderSystem::Find(), rs);
   // A grid in front of the camera, all of it in view.
   for (int i = 0; i < 500; ++i)
     Add(PrimitiveMesh::Box, Color(i / 500.0f, 0, 0, 1), {float(i % 20) * 0.2f - 2, 0, 10 + float(i / 20)});
@@ -119,9 +120,9 @@ TEST_F(NullFixture, OutlinesCountOnlyWhileShownOnACameraWithTheSetUp) {
 
 TEST(NullBackend, RunsWithoutAnyCamera) {
   Engine e;
-  engine::AssetsSystem::Install(e);
+  rendertest::InstallSystems(e);
   e.CreateScene("S");
-  auto* rs = RenderSystem::Install(e, {RenderBackendKind::Null});
+  auto* rs = &RenderSystem::Install(e, {RenderBackendKind::Null});
   e.CreateObject("Box")->AddComponent<MeshRenderer>();
   e.RunFrames(3, 1.0f / 60);
   EXPECT_EQ(rs->lastStats().drawCalls, 0);

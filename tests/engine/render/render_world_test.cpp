@@ -11,6 +11,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/installed.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/outline.hpp"
@@ -23,12 +24,12 @@ namespace {
 
 struct WorldFixture : ::testing::Test {
   Engine e{};
-  engine::AssetsSystem& assets = engine::AssetsSystem::Install(e);
+  engine::AssetsSystem& assets = rendertest::InstallSystems(e);
   RenderSystem* rs = nullptr;
   Camera* cam = nullptr;
   void SetUp() override {
     e.CreateScene("S");
-    rs = RenderSystem::Install(e, {RenderBackendKind::Null});
+    rs = &RenderSystem::Install(e, {RenderBackendKind::Null});
     cam = e.CreateObject("Cam")->AddComponent<Camera>();  // at the origin, looking along +z
   }
   MeshRenderer* Add(Vec3 pos, Transform* parent = nullptr) {
@@ -245,9 +246,9 @@ TEST_F(WorldFixture, ChangesAfterTheFirstFrameAreDrawnInTheNextOne) {
 
 TEST(RenderSettingsPerEngine, TwoEnginesKeepTheirOwnAmbient) {
   Engine a;
-  engine::AssetsSystem::Install(a);
+  rendertest::InstallSystems(a);
   Engine b;  // the current engine from here on
-  engine::AssetsSystem::Install(b);
+  rendertest::InstallSystems(b);
   const Color red = Color::Red(), blue(0, 0, 1, 1);
   RenderWorld::Of(a).ambient.sky = red;
   RenderSettings::SetAmbientSkyColor(blue);
@@ -265,7 +266,7 @@ TEST(RenderSettingsPerEngine, TwoEnginesKeepTheirOwnAmbient) {
   EXPECT_EQ(RenderWorld::Of(b).ambient.sky, blue);
 
   // And each engine's frame is lit by its own.
-  RenderSystem* ra = RenderSystem::Install(a, {RenderBackendKind::Null});
+  RenderSystem* ra = &RenderSystem::Install(a, {RenderBackendKind::Null});
   (void)ra;
   RenderSettings::ResetInternal();
   EXPECT_EQ(RenderWorld::Of(b).ambient.sky, AmbientState().sky);

@@ -9,6 +9,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/installed.hpp"
 #include "engine/render/light.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/outline.hpp"
@@ -28,7 +29,7 @@ struct RenderFixture : ::testing::Test {
     return c;
   }
   Engine e{Config()};
-  engine::AssetsSystem& assets = engine::AssetsSystem::Install(e);
+  engine::AssetsSystem& assets = rendertest::InstallSystems(e);
   RenderSystem* rs = nullptr;
   Camera* cam = nullptr;
 
@@ -38,7 +39,7 @@ struct RenderFixture : ::testing::Test {
     RenderSettings::SetAmbientEquatorColor({1, 1, 1, 1});
     RenderSettings::SetAmbientGroundColor({1, 1, 1, 1});
     e.CreateScene("Test");
-    rs = RenderSystem::Install(e, {RenderBackendKind::Gl});
+    rs = &RenderSystem::Install(e, {RenderBackendKind::Gl});
     GameObject* c = e.CreateObject("Camera");
     c->tag = "MainCamera";
     cam = c->AddComponent<Camera>();
@@ -243,9 +244,9 @@ TEST_F(RenderFixture, TexturedQuadShowsThePictureTheRightWayUp) {
   EngineConfig c = Config();
   c.resourcesDir = dir;
   Engine e2(c);
-  engine::AssetsSystem::Install(e2);
+  rendertest::InstallSystems(e2);
   e2.CreateScene("T");
-  auto* rs2 = RenderSystem::Install(e2, {RenderBackendKind::Gl});
+  auto* rs2 = &RenderSystem::Install(e2, {RenderBackendKind::Gl});
   auto* cam2 = e2.CreateObject("Cam")->AddComponent<Camera>();
   GameObject* q = e2.CreateObject("Quad");
   q->transform()->SetPosition({0, 0, 2});
@@ -419,11 +420,11 @@ TEST_F(RenderFixture, RenderScaleDrawsTheViewSmallerAndTheUiSharp) {
   rs->SetRenderScale(0);
   EXPECT_FLOAT_EQ(rs->renderScale(), kMinRenderScale);
   Engine other;
-  engine::AssetsSystem::Install(other);
+  rendertest::InstallSystems(other);
   other.CreateScene("S");
   RenderOptions ro;
   ro.renderScale = 0.5f;
-  RenderSystem* nul = RenderSystem::Install(other, ro);
+  RenderSystem* nul = &RenderSystem::Install(other, ro);
   other.CreateObject("Cam")->AddComponent<Camera>();
   other.Frame(1.0f / 60);
   EXPECT_EQ(nul->lastStats().drawCalls, 1) << "no mesh: only the scaling up";

@@ -9,6 +9,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/installed.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
@@ -68,9 +69,9 @@ EngineConfig SmallScreen() {
 
 TEST(StencilMask, BothBackendsRecordWriteInsideOutsideAndPopInDrawOrder) {
   Engine e(SmallScreen());
-  engine::AssetsSystem::Install(e);
+  rendertest::InstallSystems(e);
   e.CreateScene("Test");
-  RenderSystem* rs = RenderSystem::Install(e, {RenderBackendKind::Null});
+  RenderSystem* rs = &RenderSystem::Install(e, {RenderBackendKind::Null});
   Build(e, true);
   e.Frame(1.0f / 60);
   using Op = UiStencilOp;
@@ -87,9 +88,9 @@ TEST(StencilMask, BothBackendsRecordWriteInsideOutsideAndPopInDrawOrder) {
 
 TEST(StencilMask, NestedMasksAndADisabledMask) {
   Engine e(SmallScreen());
-  engine::AssetsSystem::Install(e);
+  rendertest::InstallSystems(e);
   e.CreateScene("Test");
-  RenderSystem* rs = RenderSystem::Install(e, {RenderBackendKind::Null});
+  RenderSystem* rs = &RenderSystem::Install(e, {RenderBackendKind::Null});
   MaskScene s = Build(e, true);
   // A second mask inside the first: its child is two deep.
   s.inside->AddComponent<ui::Mask>();
@@ -114,9 +115,9 @@ TEST(StencilMask, NestedMasksAndADisabledMask) {
 
 TEST(StencilMask, GlDrawsInsideAndOutsideTheShapeAtFullAndReducedScale) {
   Engine e(SmallScreen());
-  engine::AssetsSystem::Install(e);
+  rendertest::InstallSystems(e);
   e.CreateScene("Test");
-  RenderSystem* rs = RenderSystem::Install(e, {RenderBackendKind::Gl});
+  RenderSystem* rs = &RenderSystem::Install(e, {RenderBackendKind::Gl});
   ASSERT_TRUE(rs->isGl()) << "offscreen GL is needed (SDL_VIDEODRIVER=offscreen)";
   GameObject* c = e.CreateObject("Camera");
   c->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};

@@ -6,6 +6,7 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/installed.hpp"
 #include "engine/render/mesh_renderer.hpp"
 #include "engine/render/render_settings.hpp"
 #include "engine/render/render_system.hpp"
@@ -23,7 +24,7 @@ struct WorldCanvasTest : ::testing::Test {
     return c;
   }
   Engine e{Config()};
-  engine::AssetsSystem& assets = engine::AssetsSystem::Install(e);
+  engine::AssetsSystem& assets = rendertest::InstallSystems(e);
   RenderSystem* rs = nullptr;
   ui::Canvas* canvas = nullptr;
   ui::Image* image = nullptr;
@@ -32,7 +33,7 @@ struct WorldCanvasTest : ::testing::Test {
   void SetUp() override {
     RenderSettings::ResetInternal();
     e.CreateScene("Test");
-    rs = RenderSystem::Install(e, {RenderBackendKind::Gl});
+    rs = &RenderSystem::Install(e, {RenderBackendKind::Gl});
     GameObject* c = e.CreateObject("Camera");
     c->AddComponent<Camera>()->backgroundColor = {0, 0, 1, 1};
     GameObject* panel = e.CreateObject("Panel");

@@ -15,6 +15,7 @@
 #include "engine/sdk/rating_popup.hpp"
 #include "engine/ui/button.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/ui_system.hpp"
 
 namespace {
 
@@ -39,8 +40,12 @@ struct SdkWorld {
     cfg.seed = seed;
     e = std::make_unique<engine::Engine>(cfg);
     engine::AssetsSystem::Install(*e);
+    // The SDK's systems and the UI its screens are made of, in the engine's frame order.
+    sdk = &MediationSdk::Install(*e);
+    HeaderBidding::Install(*e);
+    engine::ui::Ui::Install(*e);
+    RatingPopup::Install(*e);
     e->CreateScene("Main");
-    sdk = &MediationSdk::Of(*e);
     sdk->SetProfile(profile);
     for (auto* ev : {&sdk->interstitial, &sdk->rewarded, &sdk->banner}) {
       ev->OnAdLoaded.Add(

@@ -111,6 +111,7 @@ TEST(ImageMesh, SlicedKeepsCornersAndPreserveAspectFitsAtThePivot) {
   cfg.resourcesDir = res.dir.string();
   Engine e(cfg);
   engine::AssetsSystem::Install(e);
+  engine::ui::Ui::Install(e);
   e.CreateScene("Main");
   GameObject* cgo = e.CreateObject("Canvas");
   cgo->AddComponent<RectTransform>();

@@ -45,6 +45,7 @@ TEST(UiSceneFiles, ScreensAreAuthoredAsJson) {
   cfg.resourcesDir = res.dir.string();
   Engine e(cfg);
   engine::AssetsSystem::Install(e);
+  engine::ui::Ui::Install(e);
   ASSERT_NE(e.LoadScene("Hud"), nullptr);
   e.Frame(kDt);
 
@@ -113,6 +114,7 @@ TEST(UiSceneFiles, BadValuesNameTheFileAndField) {
     cfg.resourcesDir = res.dir.string();
     Engine e(cfg);
     engine::AssetsSystem::Install(e);
+    engine::ui::Ui::Install(e);
     std::string error;
     EXPECT_EQ(e.LoadSceneFileInternal("Broken", &error), nullptr) << c.fields;
     EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
@@ -163,6 +165,7 @@ TEST(UiSceneFiles, ButtonsBoundInTheFileShowHideAndCallByName) {
   cfg.resourcesDir = res.dir.string();
   Engine e(cfg);
   engine::AssetsSystem::Install(e);
+  engine::ui::Ui::Install(e);
   ASSERT_NE(e.LoadScene("Panel"), nullptr);
   GameObject* content = e.Find("content");
   auto* calls = content->GetComponent<NamedCalls>();

@@ -25,6 +25,7 @@ struct UiWorld {
   Engine engine;
   explicit UiWorld(int w = 1248, int h = 2688) : engine(ScreenConfig(w, h)) {
     AssetsSystem::Install(engine);
+    Ui::Install(engine);  // and the input system it claims pointers from
     engine.CreateScene("Main");
   }
 

@@ -1,5 +1,6 @@
 #include "game/core/spine_world.hpp"
 
+#include "engine/audio/audio_system.hpp"
 #include "engine/systems.hpp"
 #include "game/boot.hpp"
 #include "game/content/resources_manager.hpp"
@@ -20,6 +21,8 @@ World::World(const std::string& resources, std::uint64_t seed, const std::string
   cfg.seed = seed;
   engine = std::make_unique<engine::Engine>(cfg);
   engine::InstallSystems(*engine);
+  // the game plays sounds; recorded silently, as the headless front-end does
+  engine::AudioSystem::Install(*engine, engine::AudioBackendKind::Null);
 }
 
 World::~World() {

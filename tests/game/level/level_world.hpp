@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/assets/prefs.hpp"
+#include "engine/audio/audio_system.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
@@ -51,6 +52,8 @@ class World {
     cfg.screenHeight = o.screenHeight;
     engine_ = std::make_unique<engine::Engine>(cfg);
     engine::InstallSystems(*engine_);
+    // the game plays sounds; recorded silently, as the headless front-end does
+    engine::AudioSystem::Install(*engine_, engine::AudioBackendKind::Null);
     engine_->prefs().SetInt("LEVEL1", o.level);
     if (!o.kidsHuge.empty()) engine_->prefs().SetString("KIDS_HUGE1", o.kidsHuge);
     if (o.hub) game::Boot(*engine_);

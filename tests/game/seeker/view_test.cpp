@@ -67,7 +67,7 @@ TEST(SeekerView, PortraitScreensSeeARoomAcrossAndTheFloorWithinReach) {
 
 TEST(SeekerView, ArmsAreDrawnOverAWallTheSeekerStandsAgainst) {
   World w(WorldOptions().Render());
-  engine::RenderSystem* rs = engine::RenderSystem::Get();
+  engine::RenderSystem* rs = engine::RenderSystem::Find();
   if (!rs || !rs->isGl()) GTEST_SKIP() << "no offscreen GL";
   w.PlayAndWaitControl();
   game::Character* seeker = w.player()->character.get();

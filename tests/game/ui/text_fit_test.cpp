@@ -58,7 +58,7 @@ std::string Where(const engine::GameObject* go) {
 
 // Checks every label that is translated or sits on a button; returns the failures, one a line.
 std::string CheckLabels(World& w, const std::string& language, const std::string& size) {
-  auto* render = engine::RenderSystem::Get();
+  auto* render = engine::RenderSystem::Find();
   const float fit = std::min(static_cast<float>(w.engine().screenWidth()) / 1248.0f,
                              static_cast<float>(w.engine().screenHeight()) / 2688.0f);
   const float readable = kReadableSize * fit;
@@ -90,7 +90,7 @@ std::string CheckLabels(World& w, const std::string& language, const std::string
 
 TEST(TextFit, EveryLabelFitsInEveryLanguageAtPhoneAndTabletSizes) {
   World w(WorldOptions().Packaged().Render());
-  ASSERT_TRUE(engine::RenderSystem::Get() && engine::RenderSystem::Get()->isGl()) << "offscreen GL";
+  ASSERT_TRUE(engine::RenderSystem::Find() && engine::RenderSystem::Find()->isGl()) << "offscreen GL";
   ASSERT_TRUE(w.WaitHomeReady());
   game::BXManager* hub = game::BXManager::instance.get();
   ASSERT_TRUE(hub && hub->i18nManager) << "the text manager";

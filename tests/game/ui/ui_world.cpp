@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/assets/prefs.hpp"
+#include "engine/audio/audio_system.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/input/input.hpp"
@@ -79,12 +80,14 @@ World::World(const WorldOptions& o) {
   cfg.seed = o.seed;
   engine_ = std::make_unique<engine::Engine>(cfg);
   engine::InstallSystems(*engine_);
+  // the game plays sounds; recorded silently, as the headless front-end does
+  engine::AudioSystem::Install(*engine_, engine::AudioBackendKind::Null);
   engine_->prefs().SetInt("LEVEL1", o.level);
   if (!o.kidsHuge.empty()) engine_->prefs().SetString("KIDS_HUGE1", o.kidsHuge);
   if (o.render) {
     engine::RenderOptions ro;
     ro.kind = engine::RenderBackendKind::Gl;
-    EXPECT_NE(engine::RenderSystem::Install(*engine_, ro), nullptr) << "offscreen GL";
+    engine::RenderSystem::Install(*engine_, ro);
   }
   engine::sdk::MediationSdk::Of(*engine_).SetProfile(o.adsProfile);
   game::Boot(*engine_);
@@ -221,7 +224,7 @@ void World::Continue() {
 }
 
 bool World::Shot(const std::string& path) {
-  engine::RenderSystem* rs = engine::RenderSystem::Get();
+  engine::RenderSystem* rs = engine::RenderSystem::Find();
   return rs && rs->isGl() && rs->SaveScreenshot(path);
 }
 

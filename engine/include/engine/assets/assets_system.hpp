@@ -22,6 +22,7 @@ class AssetsSystem final : public EngineSystem, public SceneSource {
 
   /// Installs it once (later calls return the same one); done by engine::InstallSystems.
   static AssetsSystem& Install(Engine& engine);
+  static AssetsSystem& Of(Engine& engine);  ///< the installed one (a missing one is an error)
 
   Resources& resources() { return *resources_; }
   PrefStore& prefs() { return *prefs_; }

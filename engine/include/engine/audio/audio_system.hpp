@@ -19,19 +19,17 @@ enum class AudioBackendKind {
 };
 
 /// The engine's audio: the backend, the listener, the sources with live sounds, the master volume
-/// and pause, and the music channel. One per engine, created on first use.
+/// and pause, and the music channel. One per engine, installed by the front-end; a run without one
+/// (tools, most tests) is silent: sources play nothing.
 class AudioSystem final : public EngineSystem {
  public:
   AudioSystem(Engine* engine, AudioBackendKind kind);
   ~AudioSystem() override;
 
-  /// The engine's audio system, created with the process default backend when absent.
-  static AudioSystem& Of(Engine& engine);
-  /// Chooses the backend of systems created from now on (front-ends set SdlMixer before starting).
-  static void SetDefaultBackend(AudioBackendKind kind);
-  static AudioBackendKind DefaultBackend();
   /// Creates the engine's audio system with `kind` (the existing one is returned unchanged).
-  static AudioSystem& Install(Engine& engine, AudioBackendKind kind);
+  static AudioSystem& Install(Engine& engine, AudioBackendKind kind = AudioBackendKind::Null);
+  static AudioSystem& Of(Engine& engine);    ///< the installed one (a missing one is an error)
+  static AudioSystem* Find(Engine& engine);  ///< the installed one, or null: the run is silent
 
   AudioBackend& backend() { return *backend_; }
   /// The recording backend, or nullptr when real output is in use.

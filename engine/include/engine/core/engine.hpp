@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/check.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/math.hpp"
 #include "engine/core/random.hpp"
@@ -117,12 +118,30 @@ class Engine {
   GameObject* Find(const std::string& name) const;  ///< first active object of that name
 
   // ---- systems ----
+  // Every engine system is reached the same way:
+  //   static T& Install(Engine&)  creates it once (later calls return the same one); the only place
+  //                               that creates it. engine::InstallSystems and the modules' Install...
+  //                               functions call it in frame order.
+  //   static T& Of(Engine&)       the installed one; a system that was never installed is a programmer
+  //                               error (InstalledSystem below), never created on the spot.
+  //   static T& Get()             Of(Engine::Get()), where the class offers it.
+  //   static T* Find(Engine&)     only for systems a run may lack (render, audio): null when absent.
   template <class T>
   T* GetSystem() const {
     auto it = systemIndex_.find(typeid(T));
     return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
   }
-  /// Safe at any time, even from inside another system's hook (hooks iterate by index).
+  /// The installed T for a system's Of(); stops the program when it is missing, naming the system
+  /// (`name`) and the calls that install it (`install`, e.g. "engine::InstallSystems(engine) or ...").
+  template <class T>
+  T& InstalledSystem(const char* name, const char* install) const {
+    T* s = GetSystem<T>();
+    ENGINE_ASSERT(s != nullptr,
+                  std::string(name) + " is not installed: call " + install + " after creating the engine");
+    return *s;
+  }
+  /// Safe at any time, even from inside another system's hook (hooks iterate by index). Systems call
+  /// it from their Install.
   template <class T, class... A>
   T* AddSystem(A&&... args) {
     if (T* existing = GetSystem<T>()) return existing;

@@ -29,9 +29,9 @@ class Input final : public EngineSystem {
   explicit Input(Engine* engine);
   ~Input() override;
 
-  /// The current engine's input system (created on first use).
-  static Input& Get();
-  static Input& Of(Engine& engine);
+  static Input& Install(Engine& engine);  ///< once; later calls return the same one
+  static Input& Of(Engine& engine);       ///< the installed one (a missing one is an error)
+  static Input& Get();                    ///< of the current engine
 
   /// Queues an event for the next frame. Unknown ids on Move/Up are ignored; a second Down of an
   /// id already down counts as its Move.

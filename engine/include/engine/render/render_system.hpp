@@ -86,11 +86,13 @@ class RenderSystem : public EngineSystem {
   explicit RenderSystem(Engine& engine, RenderOptions options = {});
   ~RenderSystem() override;
 
-  /// Adds the render system to an engine (or returns the one it has). A GL backend that cannot
-  /// start (no display, no GL) falls back to the null backend with a logged warning.
-  static RenderSystem* Install(Engine& engine, RenderOptions options = {});
-  /// The current engine's render system, or null.
-  static RenderSystem* Get();
+  /// Adds the render system to an engine (or returns the one it has, options unchanged). A GL
+  /// backend that cannot start (no display, no GL) falls back to the null backend with a logged warning.
+  static RenderSystem& Install(Engine& engine, RenderOptions options = {});
+  static RenderSystem& Of(Engine& engine);  ///< the installed one (a missing one is an error)
+  /// The engine's render system, or null: a run may draw nothing at all.
+  static RenderSystem* Find(Engine& engine);
+  static RenderSystem* Find();  ///< of the current engine; null without one
 
   RenderBackendKind kind() const;
   bool isGl() const { return kind() == RenderBackendKind::Gl; }

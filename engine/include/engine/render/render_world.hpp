@@ -63,10 +63,10 @@ class RenderWorld final : public EngineSystem {
  public:
   explicit RenderWorld(Engine& engine);
   ~RenderWorld() override;
-  /// The engine's render world (made on first use: lists exist whether or not anything draws).
-  static RenderWorld& Of(Engine& engine);
-  /// The current engine's, or null when there is no engine.
-  static RenderWorld* Current();
+  /// Installs the render lists once (they exist whether or not anything draws).
+  static RenderWorld& Install(Engine& engine);
+  static RenderWorld& Of(Engine& engine);  ///< the installed one (a missing one is an error)
+  static RenderWorld& Get();               ///< of the current engine
 
   AmbientState ambient;  ///< lighting of this engine's scenes
 

@@ -22,8 +22,9 @@ class HeaderBidding final : public EngineSystem {
   using Done = std::function<void(bool ok, const std::string& value)>;
 
   explicit HeaderBidding(Engine* engine) : engine_(engine) {}
-  static HeaderBidding& Of(Engine& engine);
-  static HeaderBidding& Get();
+  static HeaderBidding& Install(Engine& engine);  ///< once, after the mediation SDK (installed when absent)
+  static HeaderBidding& Of(Engine& engine);       ///< the installed one (a missing one is an error)
+  static HeaderBidding& Get();                    ///< of the current engine
 
   void Initialize(const std::string& appId);
   bool isInitialized() const { return !appId_.empty(); }

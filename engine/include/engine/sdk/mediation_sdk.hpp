@@ -78,8 +78,9 @@ class MediationSdk final : public EngineSystem {
 
   explicit MediationSdk(Engine* engine);
   ~MediationSdk() override;
-  static MediationSdk& Of(Engine& engine);  ///< installs it on first use
-  static MediationSdk& Get();               ///< of the current engine
+  static MediationSdk& Install(Engine& engine);  ///< once; later calls return the same one
+  static MediationSdk& Of(Engine& engine);       ///< the installed one (a missing one is an error)
+  static MediationSdk& Get();                    ///< of the current engine
 
   void SetProfile(AdProfile p) { profile_ = p; }
   AdProfile profile() const { return profile_; }

@@ -23,8 +23,9 @@ class RatingPopup final : public EngineSystem {
   static constexpr int kSortingOrder = 29000;  ///< above the game, below adverts
 
   explicit RatingPopup(Engine* engine) : engine_(engine) {}
-  static RatingPopup& Of(Engine& engine);
-  static RatingPopup& Get();
+  static RatingPopup& Install(Engine& engine);  ///< once; later calls return the same one
+  static RatingPopup& Of(Engine& engine);       ///< the installed one (a missing one is an error)
+  static RatingPopup& Get();                    ///< of the current engine
 
   void SetStoreIdentifiers(const std::string& iosId, const std::string& androidId);
   const std::string& androidId() const { return androidId_; }

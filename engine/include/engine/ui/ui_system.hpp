@@ -30,8 +30,10 @@ class Ui final : public EngineSystem, public PointerClaimerInternal {
  public:
   explicit Ui(Engine* engine);
   ~Ui() override;
-  static Ui& Get();  ///< of the current engine (created on first use)
-  static Ui& Of(Engine& engine);
+  /// Installs the UI once, after the input system it claims pointers from (installed here when absent).
+  static Ui& Install(Engine& engine);
+  static Ui& Of(Engine& engine);  ///< the installed one (a missing one is an error)
+  static Ui& Get();               ///< of the current engine
 
   /// Brings every canvas and rect up to date (the queries below do this themselves).
   void UpdateLayout();
