@@ -11,6 +11,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/platform/app.hpp"
 #include "engine/platform/device.hpp"
+#include "engine/render/installed.hpp"
 
 using namespace engine;
 
@@ -86,8 +87,8 @@ TEST(PerEngineState, TheCurrentEngineIsTheNewestAliveWhicheverGoesFirst) {
 
 TEST(PerEngineState, EachApplicationHasItsOwnFocus) {
   Engine a, b;
-  AssetsSystem::Install(a);
-  AssetsSystem::Install(b);
+  rendertest::InstallSystems(a);
+  rendertest::InstallSystems(b);
   Application appA(a), appB(b);
   AppOptions o;
   o.windowWidth = 156;
