@@ -36,7 +36,10 @@ class DeviceServices final : public EngineSystem {
 DeviceState& State() {
   Engine* e = Engine::Current();
   ENGINE_ASSERT(e, "no engine: device services belong to an engine; create an engine::Engine before calling Device");
-  return e->AddSystem<DeviceServices>()->state;
+  return e
+      ->InstalledSystem<DeviceServices>("the device system",
+                                        "engine::InstallSystems(engine) or engine::Device::Install(engine)")
+      .state;
 }
 
 constexpr std::array<const char*, static_cast<size_t>(HapticPreset::Count)> kPresetNames = {

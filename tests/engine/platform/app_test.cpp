@@ -28,6 +28,7 @@ struct AppFixture : ::testing::Test {
   AssetsSystem& assets = rendertest::InstallSystems(e);
   Application app{e};
   void SetUp() override {
+    Device::Install(e);
     e.CreateScene("S");
     AppOptions o;
     o.windowWidth = 312;
@@ -35,7 +36,7 @@ struct AppFixture : ::testing::Test {
     o.vsync = false;
     ASSERT_TRUE(app.Open(o)) << "needs SDL_VIDEODRIVER=offscreen (or a display)";
   }
-  void TearDown() override { Device::ResetInternal(); }
+  // The device state set by Open is the fixture engine's own and goes with it.
   void Push(Uint32 type, int x, int y) {
     SDL_Event ev{};
     ev.type = type;

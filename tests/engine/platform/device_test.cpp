@@ -18,6 +18,7 @@ namespace {
 // Device services belong to an engine: each test's engine starts with none recorded.
 struct DeviceFixture : ::testing::Test {
   Engine e{};
+  DeviceFixture() { Device::Install(e); }
 };
 
 TEST_F(DeviceFixture, SystemLanguageIsALowerCaseTwoLetterCode) {

@@ -39,9 +39,11 @@ struct SeenInFrame : Component {
 
 TEST(PerEngineState, EachKeepsItsOwnDeviceRecordsKeyboardClockAndRandomSource) {
   auto a = std::make_unique<Engine>();
+  Device::Install(*a);
   a->CreateScene("A");
   SeenInFrame* seen = a->CreateObject("Probe")->AddComponent<SeenInFrame>();
   auto b = std::make_unique<Engine>();  // same seed as a
+  Device::Install(*b);
   ASSERT_EQ(Engine::Current(), b.get()) << "the newest engine outside frames";
   Device::PlayHaptic(HapticPreset::HeavyImpact);
   Device::OpenUrl("https://b.example");
@@ -87,8 +89,10 @@ TEST(PerEngineState, TheCurrentEngineIsTheNewestAliveWhicheverGoesFirst) {
 
 TEST(PerEngineState, EachApplicationHasItsOwnFocus) {
   Engine a, b;
-  rendertest::InstallSystems(a);
-  rendertest::InstallSystems(b);
+  for (Engine* e : {&a, &b}) {
+    rendertest::InstallSystems(*e);
+    Device::Install(*e);
+  }
   Application appA(a), appB(b);
   AppOptions o;
   o.windowWidth = 156;

@@ -40,6 +40,7 @@ struct SdkWorld {
     cfg.seed = seed;
     e = std::make_unique<engine::Engine>(cfg);
     engine::AssetsSystem::Install(*e);
+    engine::Device::Install(*e);  // adverts and the rating popup open pages
     // The SDK's systems and the UI its screens are made of, in the engine's frame order.
     sdk = &MediationSdk::Install(*e);
     HeaderBidding::Install(*e);

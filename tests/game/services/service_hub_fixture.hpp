@@ -55,8 +55,8 @@ struct ServiceHub {
     cfg.dataDir = o.dataDir;
     cfg.resourcesDir = o.resourcesDir.empty() ? std::string(PEEKABOO_RESOURCES_DIR) : o.resourcesDir;
     e = std::make_unique<engine::Engine>(cfg);
-    engine::Device::SetSystemLanguageOverride(o.systemLanguage);
     engine::InstallSystems(*e);
+    engine::Device::SetSystemLanguageOverride(o.systemLanguage);
     audio = engine::AudioSystem::Install(*e, engine::AudioBackendKind::Null).nullBackend();
     e->CreateScene("Main");
     camera = e->CreateObject("Camera");

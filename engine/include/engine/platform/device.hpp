@@ -32,7 +32,8 @@ enum class DeviceBackend { Null, System };
 /// programmer error; a front-end picks the backend once its engine exists (Application::Open).
 class Device {
  public:
-  /// Gives the engine its device services (engine::InstallSystems does; the first call also would).
+  /// Gives the engine its device services, once (engine::InstallSystems does); the calls below stop
+  /// with a message on an engine that has none.
   static void Install(Engine& engine);
   static void SetBackend(DeviceBackend b);
   static DeviceBackend backend();
