@@ -31,7 +31,10 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;
-  if (gameObject_ && !gameObject_->isTemplate()) engine()->ComponentEnableChangedInternal(this);
+  if (gameObject_ && !gameObject_->isTemplate()) {
+    engine()->NoteStructureChangedInternal();
+    engine()->ComponentEnableChangedInternal(this);
+  }
 }
 
 TimerHandle Component::StartWait(Wait wait, std::function<void()> then) {

@@ -334,6 +334,7 @@ void Engine::AttachInternal(GameObject* go, Transform* parent, Scene* scene) {
     g->scene_ = scene;
     return true;
   });
+  ++structureVersion_;
   go->transform()->MarkDirty();
 }
 
@@ -431,6 +432,7 @@ void Engine::Destroy(Object* target, float delay) {
     if (c->pendingDestroy_ || c->destroying_) return;
     c->pendingDestroy_ = true;
   }
+  ++structureVersion_;
   pendingDestroys_.emplace_back(target);
 }
 
@@ -484,6 +486,7 @@ void Engine::ProcessDeferredDestroys() {
       }
       list->erase(keep, list->end());
     }
+    ++structureVersion_;
     --destroyDepth_;
     Bury(nullptr);
   }
@@ -498,6 +501,7 @@ void Engine::CallDisableDestroy(GameObject* root) {
     all.push_back(g);
     return true;
   });
+  ++structureVersion_;
   std::vector<Ref<Component>> comps;
   for (GameObject* g : all) {
     g->destroying_ = true;
@@ -558,6 +562,7 @@ void Engine::DestroyObjectNow(GameObject* go) {
     removeFrom(go->parent_->children_);
   else if (go->scene_)
     removeFrom(go->scene_->rootsInternal());
+  ++structureVersion_;
   --destroyDepth_;
   Bury(std::move(doomed));
 }
@@ -570,6 +575,7 @@ void Engine::DestroyComponentNow(Component* c) {
   }
   GameObject* go = c->gameObject_;
   ++destroyDepth_;
+  ++structureVersion_;
   c->destroying_ = true;
   c->BumpWaitEpochInternal();
   if (go && !go->isTemplate()) {
@@ -593,6 +599,7 @@ void Engine::DestroyComponentNow(Component* c) {
         break;
       }
   }
+  ++structureVersion_;
   --destroyDepth_;
   Bury(std::move(doomed));
 }
@@ -617,6 +624,7 @@ GameObject* Engine::Find(const std::string& name) const {
 
 Scene* Engine::CreateScene(const std::string& name) {
   scenes_.push_back(std::make_unique<Scene>(this, name));
+  ++structureVersion_;
   Scene* s = scenes_.back().get();
   s->SetLoadedInternal(true);
   if (!activeScene_) activeScene_ = s;
@@ -753,6 +761,7 @@ void Engine::DontDestroyOnLoad(GameObject* go) {
     g->scene_ = target;
     return true;
   });
+  ++structureVersion_;
 }
 
 Scene* Engine::LoadSceneFileInternal(const std::string& name, std::string* error) {
@@ -806,6 +815,7 @@ void Engine::UnloadSceneNow(Scene* scene) {
     if (it->get() == scene) {
       auto doomed = std::move(*it);
       scenes_.erase(it);
+      ++structureVersion_;
       break;
     }
   if (!activeScene_) {

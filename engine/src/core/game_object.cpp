@@ -40,6 +40,7 @@ void GameObject::SetActive(bool value) {
   }
   bool parentActive = !parent_ || parent_->activeInHierarchy();
   activeSelf_ = value;
+  engine_->NoteStructureChangedInternal();
   if (!parentActive) return;
   if (value)
     engine_->ActivateTreeInternal(this);
@@ -68,7 +69,10 @@ Component* GameObject::AddComponentInternal(std::unique_ptr<Component> c, const 
   Component* raw = c.get();
   raw->AttachInternal(this, type);
   components_.push_back(std::move(c));
-  if (engine_) engine_->ListComponentInternal(raw);
+  if (engine_) {
+    engine_->ListComponentInternal(raw);
+    engine_->NoteStructureChangedInternal();
+  }
   if (runCallbacks && scene_ && activeInHierarchy()) engine_->ActivateComponentInternal(raw);
   return raw;
 }

@@ -208,6 +208,7 @@ void Transform::SetSiblingIndex(int index) {
   auto item = std::move((*list)[static_cast<size_t>(cur)]);
   list->erase(list->begin() + cur);
   list->insert(list->begin() + index, std::move(item));
+  if (Engine* e = engine()) e->NoteStructureChangedInternal();
 }
 void Transform::SetAsLastSibling() {
   SetSiblingIndex(1 << 30);
@@ -281,6 +282,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
   }
   MarkDirty();
+  if (e) e->NoteStructureChangedInternal();
   bool nowActive = go->activeInHierarchy();
   if (e && !go->isTemplate()) {
     if (!wasActive && nowActive) e->ActivateTreeInternal(go);

@@ -146,20 +146,26 @@ class StencilStack {
   const ui::Mask* pendingMask_ = nullptr;
 };
 
+// Reused between frames: its buffers keep their room.
+ui::UiMesh& Scratch() {
+  static thread_local ui::UiMesh mesh;
+  return mesh;
+}
+
 }  // namespace
 
 void BuildUi(Engine& e, FrameData& out) {
   // No UI system yet means no canvas was ever made: nothing to draw, and none is created for us.
   auto* uiSystem = e.GetSystem<ui::Ui>();
   if (!uiSystem) return;
-  ui::UiMesh mesh;
-  const std::vector<ui::Graphic*> graphics = uiSystem->AllGraphicsInDrawOrder();
+  ui::UiMesh& mesh = Scratch();
+  const std::vector<ui::Ui::DrawnGraphic>& graphics = uiSystem->LayOutForDrawInternal();
   const bool masks = ui::Mask::EnabledCountInternal() > 0;
   StencilStack stencil(out.ui);
   uiSystem->BeginDrawInternal();
-  for (ui::Graphic* g : graphics) {
-    ui::Canvas* canvas = g->canvas();
-    if (canvas && canvas->isWorldSpace()) continue;  // drawn in the world, by each camera
+  for (const ui::Ui::DrawnGraphic& drawn : graphics) {
+    ui::Graphic* g = drawn.graphic;
+    if (drawn.canvas->isWorldSpace()) continue;  // drawn in the world, by each camera
     if (!masks) {
       AddGraphic(g, mesh, out.ui);
       continue;

@@ -35,24 +35,49 @@ void BuildWorldUi(Engine& e, FrameData& out) {
   auto* uiSystem = e.GetSystem<ui::Ui>();
   if (!uiSystem) return;
   uiSystem->SetScreenRayInternal(&ScreenRay);
-  std::vector<ui::Canvas*> panels;
-  for (ui::Canvas* c : uiSystem->CanvasesInDrawOrder())
-    if (c->isWorldSpace()) panels.push_back(c);
-  if (panels.empty()) return;
-  uiSystem->UpdateLayout();
+  bool anyPanel = false;
+  for (ui::Canvas* c : uiSystem->CanvasesInDrawOrderInternal())
+    if (c->isWorldSpace()) anyPanel = true;
+  if (!anyPanel) return;
+  const std::vector<ui::Ui::DrawnGraphic>& drawn = uiSystem->LayOutForDrawInternal();
+  // A panel's items are the same for every camera (they are in its own plane): made once.
+  struct Panel {
+    ui::Canvas* canvas;
+    size_t first, end;  // its items in `items`
+  };
+  std::vector<Panel> panels;
+  std::vector<UiItem> items;
   ui::UiMesh mesh;
+  uiSystem->BeginDrawInternal();
+  for (size_t i = 0; i < drawn.size();) {
+    ui::Canvas* c = drawn[i].canvas;
+    size_t j = i;
+    while (j < drawn.size() && drawn[j].canvas == c) ++j;
+    if (c->isWorldSpace()) {
+      Panel p{c, items.size(), 0};
+      for (size_t k = i; k < j; ++k) {
+        UiItem item;
+        if (MakeUiItem(drawn[k].graphic, mesh, item)) items.push_back(std::move(item));
+      }
+      p.end = items.size();
+      panels.push_back(p);
+    }
+    i = j;
+  }
+  uiSystem->EndDrawInternal();
   for (CameraFrame& cf : out.cameras) {
     const Mat4 camToWorld = glm::inverse(cf.view);
     const Quat camRot = glm::quat_cast(glm::mat3(camToWorld));
     const Vec3 forward = glm::normalize(Vec3(camToWorld[2]));
-    for (ui::Canvas* c : panels) {
+    for (const Panel& p : panels) {
+      ui::Canvas* c = p.canvas;
       if (!(cf.cullingMask & (1 << (c->gameObject()->layer & 31)))) continue;
       const Mat4 toWorld = c->PlaneToWorldInternal(camRot);
       const float depth = glm::dot(Vec3(toWorld[3]) - cf.position, forward);
       if (depth <= 0) continue;  // behind the camera
-      for (ui::Graphic* g : uiSystem->GraphicsInDrawOrder(c)) {
+      for (size_t k = p.first; k < p.end; ++k) {
         WorldUiItem w;
-        if (!MakeUiItem(g, mesh, w.item)) continue;
+        w.item = items[k];
         w.planeToWorld = toWorld;
         w.depth = depth;
         cf.worldUi.push_back(std::move(w));

@@ -36,51 +36,20 @@ void Ui::RegisterCanvasInternal(Canvas* canvas) {
   for (auto& c : canvases_)
     if (c.get() == canvas) return;
   canvases_.push_back(canvas);
+  canvasesChanged_ = true;
 }
 
 void Ui::OnShutdown() {
   presses_.clear();
   canvases_.clear();
+  canvasesChanged_ = true;
+  order_.clear();
+  spans_.clear();
+  nodes_.clear();
+  controls_.clear();
+  drawn_.clear();
   if (auto* input = engine_->GetSystem<Input>())
     if (input->claimerInternal() == this) input->SetClaimerInternal(nullptr);
-}
-
-namespace {
-
-// Key of an object in the engine's order: scene load order, then sibling indices from the root.
-std::vector<int> OrderKey(Engine* engine, GameObject* go) {
-  std::vector<int> path;
-  for (GameObject* g = go; g; g = g->parentObjectInternal()) path.push_back(g->transform()->GetSiblingIndex());
-  std::reverse(path.begin(), path.end());
-  int sceneIndex = 0;
-  const auto scenes = engine->scenes();
-  for (size_t i = 0; i < scenes.size(); ++i)
-    if (scenes[i] == go->scene()) sceneIndex = static_cast<int>(i);
-  path.insert(path.begin(), sceneIndex);
-  return path;
-}
-
-}  // namespace
-
-std::vector<Canvas*> Ui::CanvasesInDrawOrder() {
-  std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
-  struct Entry {
-    Canvas* canvas;
-    std::vector<int> key;
-  };
-  std::vector<Entry> entries;
-  for (auto& r : canvases_) {
-    Canvas* c = r.get();
-    if (!c->isActiveAndEnabled() || c->gameObject()->isTemplate() || !c->isRootCanvas()) continue;
-    entries.push_back({c, OrderKey(engine_, c->gameObject())});
-  }
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
-    return a.key < b.key;
-  });
-  std::vector<Canvas*> out;
-  for (auto& e : entries) out.push_back(e.canvas);
-  return out;
 }
 
 namespace {
@@ -88,28 +57,15 @@ namespace {
 using internal::As;
 using internal::Find;
 
-// One top-down walk: layout groups, rects (each in its parent's rect) and control tints.
-void LayoutTree(GameObject* g, const Rect& rect, float dt, std::uint64_t pass) {
-  for (auto& c : g->components())
-    if (auto* group = As<LayoutGroup>(c.get()); group && !group->destroyed() && group->enabled()) {
-      group->ApplyInternal();
-      break;
-    }
-  for (auto& c : g->components())
-    if (auto* s = As<Selectable>(c.get()); s && !s->destroyed() && s->enabled()) s->UpdateVisualInternal(dt);
-  const auto& children = g->childrenInternal();
-  for (size_t i = 0; i < children.size(); ++i) {
-    GameObject* child = children[i].get();
-    if (!child->activeSelf()) continue;
-    Rect childRect;
-    if (auto* rt = Find<RectTransform>(child)) {
-      rt->ApplyLayoutInternal(rect);
-      childRect = rt->RectInParentInternal(rect);
-      rt->laidOutRectInternal = childRect;
-      rt->laidOutPassInternal = pass;
-    }
-    LayoutTree(child, childRect, dt, pass);
-  }
+// Key of an object in the engine's order: scene load order, then sibling indices from the root.
+void OrderKey(const std::vector<Scene*>& scenes, GameObject* go, std::vector<int>& path) {
+  path.clear();
+  for (GameObject* g = go; g; g = g->parentObjectInternal()) path.push_back(g->transform()->GetSiblingIndex());
+  int sceneIndex = 0;
+  for (size_t i = 0; i < scenes.size(); ++i)
+    if (scenes[i] == go->scene()) sceneIndex = static_cast<int>(i);
+  path.push_back(sceneIndex);
+  std::reverse(path.begin(), path.end());
 }
 
 void CollectGraphics(GameObject* g, std::vector<Graphic*>& out) {
@@ -126,54 +82,187 @@ void CollectGraphics(GameObject* g, std::vector<Graphic*>& out) {
 
 }  // namespace
 
-void Ui::LayOut(const std::vector<Canvas*>& canvases) {
+void Ui::RebuildOrder() {
+  std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+  struct Entry {
+    Canvas* canvas;
+    std::vector<int> key;
+  };
+  std::vector<Entry> entries;
+  const std::vector<Scene*> scenes = engine_->scenes();
+  for (auto& r : canvases_) {
+    Canvas* c = r.get();
+    if (!c->isActiveAndEnabled() || c->gameObject()->isTemplate() || !c->isRootCanvas()) continue;
+    entries.push_back({c, {}});
+    OrderKey(scenes, c->gameObject(), entries.back().key);
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
+    return a.key < b.key;
+  });
+  order_.clear();
+  orderSorting_.clear();
+  for (auto& e : entries) {
+    order_.push_back(e.canvas);
+    orderSorting_.push_back(e.canvas->sortingOrder);
+  }
+}
+
+// One top-down walk of a root canvas: what the layout pass visits (layout groups, rects, control
+// tints) and the graphics it draws, both in hierarchy order.
+void Ui::Walk(GameObject* g, int parent, Canvas* canvas) {
+  const int self = static_cast<int>(nodes_.size());
+  Node node{nullptr, nullptr, parent, 0, 0};
+  bool hasRect = false;
+  for (auto& c : g->components()) {
+    Component* comp = c.get();
+    if (comp->destroyed()) continue;
+    const std::uint8_t kinds = internal::KindsOf(comp);
+    if (kinds & internal::KindOf<RectTransform>::value) {
+      if (!node.rect) node.rect = static_cast<RectTransform*>(comp);
+      hasRect = true;
+    }
+    if ((kinds & internal::KindOf<LayoutGroup>::value) && !node.group && comp->enabled())
+      node.group = static_cast<LayoutGroup*>(comp);
+  }
+  node.firstControl = static_cast<std::uint32_t>(controls_.size());
+  for (auto& c : g->components())
+    if (auto* s = As<Selectable>(c.get()); s && !s->destroyed() && s->enabled()) controls_.push_back(s);
+  node.endControl = static_cast<std::uint32_t>(controls_.size());
+  nodes_.push_back(node);
+  if (hasRect)
+    for (auto& c : g->components())
+      if (auto* gr = As<Graphic>(c.get()); gr && !gr->destroyed() && gr->enabled()) drawn_.push_back({gr, canvas});
+  const auto& children = g->childrenInternal();
+  for (size_t i = 0; i < children.size(); ++i)
+    if (children[i]->activeSelf()) Walk(children[i].get(), self, canvas);
+}
+
+void Ui::RebuildWalks() {
+  spans_.clear();
+  nodes_.clear();
+  controls_.clear();
+  drawn_.clear();
+  for (Canvas* c : order_) {
+    CanvasSpan span{c, static_cast<std::uint32_t>(nodes_.size()), 0, static_cast<std::uint32_t>(drawn_.size()), 0};
+    Walk(c->gameObject(), -1, c);
+    span.endNode = static_cast<std::uint32_t>(nodes_.size());
+    span.endGraphic = static_cast<std::uint32_t>(drawn_.size());
+    spans_.push_back(span);
+  }
+  nodeRects_.resize(nodes_.size());
+}
+
+void Ui::Refresh() {
+  const std::uint64_t version = engine_->structureVersionInternal();
+  // The version is compared first: when it moved, canvases in the list may be gone.
+  bool fresh = !canvasesChanged_ && version == orderVersion_;
+  for (size_t i = 0; fresh && i < order_.size(); ++i)
+    if (order_[i]->sortingOrder != orderSorting_[i]) fresh = false;
+  if (fresh) return;
+  RebuildOrder();
+  RebuildWalks();
+  canvasesChanged_ = false;
+  orderVersion_ = engine_->structureVersionInternal();
+}
+
+const std::vector<Canvas*>& Ui::CanvasesInDrawOrderInternal() {
+  Refresh();
+  return order_;
+}
+
+std::vector<Canvas*> Ui::CanvasesInDrawOrder() {
+  return CanvasesInDrawOrderInternal();
+}
+
+void Ui::LayOut() {
+  Refresh();
   const double now = engine_->clock().unscaledTime;
   const float dt = lastVisualTime_ < 0 ? 0.0f : static_cast<float>(now - lastVisualTime_);
   lastVisualTime_ = now;
   ++layoutPass_;
-  for (Canvas* c : canvases) {
+  const std::uint64_t pass = layoutPass_;
+  for (const CanvasSpan& span : spans_) {
+    Canvas* c = span.canvas;
     c->ApplyTransformInternal();
-    const Rect rect{-c->size() * 0.5f, c->size() * 0.5f};
-    if (auto* rt = Find<RectTransform>(c->gameObject())) {
-      rt->laidOutRectInternal = rect;
-      rt->laidOutPassInternal = layoutPass_;
+    const Rect canvasRect{-c->size() * 0.5f, c->size() * 0.5f};
+    for (std::uint32_t i = span.firstNode; i < span.endNode; ++i) {
+      const Node& node = nodes_[i];
+      Rect rect = canvasRect;
+      if (node.parent >= 0) {
+        rect = Rect{};
+        if (RectTransform* rt = node.rect) {
+          const Rect& parentRect = nodeRects_[static_cast<size_t>(node.parent)];
+          rt->ApplyLayoutInternal(parentRect);
+          rect = rt->RectInParentInternal(parentRect);
+        }
+      }
+      if (node.rect) {
+        node.rect->laidOutRectInternal = rect;
+        node.rect->laidOutPassInternal = pass;
+      }
+      nodeRects_[i] = rect;
+      if (node.group) node.group->ApplyInternal();
+      for (std::uint32_t k = node.firstControl; k < node.endControl; ++k) controls_[k]->UpdateVisualInternal(dt);
     }
-    LayoutTree(c->gameObject(), rect, dt, layoutPass_);
   }
 }
 
 void Ui::UpdateLayout() {
-  LayOut(CanvasesInDrawOrder());
+  LayOut();
+}
+
+const std::vector<Ui::DrawnGraphic>& Ui::LayOutForDrawInternal() {
+  LayOut();
+  return drawn_;
+}
+
+std::pair<const Ui::DrawnGraphic*, const Ui::DrawnGraphic*> Ui::DrawnGraphicsOfInternal(const Canvas* canvas) const {
+  for (const CanvasSpan& span : spans_)
+    if (span.canvas == canvas) return {drawn_.data() + span.firstGraphic, drawn_.data() + span.endGraphic};
+  return {nullptr, nullptr};
 }
 
 std::vector<Graphic*> Ui::GraphicsInDrawOrder(Canvas* canvas) {
   std::vector<Graphic*> out;
   if (!canvas || !canvas->isActiveAndEnabled()) return out;
+  Refresh();
+  for (const CanvasSpan& span : spans_)
+    if (span.canvas == canvas) {
+      for (std::uint32_t i = span.firstGraphic; i < span.endGraphic; ++i) out.push_back(drawn_[i].graphic);
+      return out;
+    }
   CollectGraphics(canvas->gameObject(), out);
   return out;
 }
 
 std::vector<Graphic*> Ui::AllGraphicsInDrawOrder() {
-  const auto canvases = CanvasesInDrawOrder();
-  LayOut(canvases);
+  LayOut();
   std::vector<Graphic*> out;
-  for (Canvas* c : canvases) CollectGraphics(c->gameObject(), out);
+  out.reserve(drawn_.size());
+  for (const DrawnGraphic& d : drawn_) out.push_back(d.graphic);
   return out;
 }
 
 std::vector<Graphic*> Ui::RaycastAll(Vec2 screenPoint) {
   std::vector<Graphic*> out;
-  auto all = AllGraphicsInDrawOrder();
-  for (auto it = all.rbegin(); it != all.rend(); ++it)
-    if ((*it)->HitTest(screenPoint)) out.push_back(*it);
+  LayOut();
+  // Nothing changes while hit-testing: rects come from the pass just made.
+  BeginDrawInternal();
+  for (auto it = drawn_.rbegin(); it != drawn_.rend(); ++it)
+    if (it->graphic->HitTest(screenPoint)) out.push_back(it->graphic);
+  EndDrawInternal();
   return out;
 }
 
 Graphic* Ui::Raycast(Vec2 screenPoint) {
-  auto all = AllGraphicsInDrawOrder();
-  for (auto it = all.rbegin(); it != all.rend(); ++it)
-    if ((*it)->HitTest(screenPoint)) return *it;
-  return nullptr;
+  LayOut();
+  BeginDrawInternal();
+  Graphic* hit = nullptr;
+  for (auto it = drawn_.rbegin(); it != drawn_.rend() && !hit; ++it)
+    if (it->graphic->HitTest(screenPoint)) hit = it->graphic;
+  EndDrawInternal();
+  return hit;
 }
 
 Selectable* Ui::ControlOf(Graphic* g) const {

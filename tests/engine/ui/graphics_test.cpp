@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "engine/assets/assets_system.hpp"
 #include "temp_resources.hpp"
@@ -182,6 +184,80 @@ TEST(DrawOrder, CanvasesBySortingOrderThenEngineOrderAndGraphicsDepthFirst) {
   auto hits = w.ui().RaycastAll(Vec2(624, 1344));
   ASSERT_EQ(hits.size(), 3u);
   EXPECT_EQ(hits[2], front);
+}
+
+// The UI keeps its canvas order and walks between frames: every kind of change made after a frame
+// was drawn shows in the next queries, with or without a frame in between.
+TEST(DrawOrder, ListsFollowChangesMadeBetweenFrames) {
+  struct Scene {
+    UiWorld w;
+    Canvas* a = nullptr;
+    Canvas* b = nullptr;
+    Canvas* c = nullptr;
+    Image* a1 = nullptr;
+    Image* a2 = nullptr;
+    Scene() {
+      a = w.MakeCanvas("A", 0);
+      b = w.MakeCanvas("B", 5);
+      c = w.MakeCanvas("C", 3);
+      a1 = w.MakeImage(a, "A1", {0, 0}, {100, 100});
+      a2 = w.MakeImage(a, "A2", {0, 0}, {100, 100});
+      w.MakeImage(b, "B1", {300, 0}, {100, 100});
+      w.MakeImage(c, "C1", {0, 0}, {100, 100});
+      c->SetEnabled(false);
+    }
+  };
+  struct Case {
+    const char* change;
+    std::function<void(Scene&)> apply;
+    std::string canvases, graphics, hitAtCentre;
+  };
+  const Case cases[] = {
+      {"nothing", [](Scene&) {}, "A B", "A1 A2 B1", "A2"},
+      {"a rect moved away",
+       [](Scene& s) {
+         s.a2->rectTransform()->SetAnchoredPosition({0, 400});
+       },
+       "A B", "A1 A2 B1", "A1"},
+      {"a transform moved directly", [](Scene& s) { s.a2->transform()->SetLocalPosition(Vec3(0, 400, 0)); }, "A B",
+       "A1 A2 B1", "A1"},
+      {"a canvas enabled later", [](Scene& s) { s.c->SetEnabled(true); }, "A C B", "A1 A2 C1 B1", "C1"},
+      {"a sorting order changed", [](Scene& s) { s.b->sortingOrder = -1; }, "B A", "B1 A1 A2", "A2"},
+      {"a child re-parented", [](Scene& s) { s.a2->transform()->SetParent(s.b->transform(), false); }, "A B",
+       "A1 B1 A2", "A2"},
+      {"a sibling index changed", [](Scene& s) { s.a2->transform()->SetAsFirstSibling(); }, "A B", "A2 A1 B1", "A1"},
+      {"a graphic disabled", [](Scene& s) { s.a2->SetEnabled(false); }, "A B", "A1 B1", "A1"},
+      {"an object deactivated", [](Scene& s) { s.a2->gameObject()->SetActive(false); }, "A B", "A1 B1", "A1"},
+      {"an object destroyed", [](Scene& s) { s.w.engine.DestroyImmediate(s.a2->gameObject()); }, "A B", "A1 B1", "A1"},
+      {"a graphic added",
+       [](Scene& s) {
+         s.w.MakeImage(s.b, "B2", {0, 0}, {50, 50});
+       },
+       "A B", "A1 A2 B1 B2", "B2"},
+      {"a canvas nested into another", [](Scene& s) { s.b->transform()->SetParent(s.a->transform(), false); }, "A",
+       "A1 A2 B1", "A2"},
+      {"a canvas destroyed", [](Scene& s) { s.w.engine.DestroyImmediate(s.a->gameObject()); }, "B", "B1", ""},
+  };
+  auto names = [](const auto& list) {
+    std::string out;
+    for (const auto* x : list) out += (out.empty() ? "" : " ") + x->gameObject()->name;
+    return out;
+  };
+  const Vec2 centre(624, 1344);
+  for (const Case& c : cases) {
+    for (bool frameBetween : {false, true}) {
+      Scene s;
+      s.w.Frame();
+      (void)s.w.ui().AllGraphicsInDrawOrder();
+      c.apply(s);
+      if (frameBetween) s.w.Frame();
+      const std::string label = std::string(c.change) + (frameBetween ? ", then a frame" : "");
+      EXPECT_EQ(names(s.w.ui().CanvasesInDrawOrder()), c.canvases) << label;
+      EXPECT_EQ(names(s.w.ui().AllGraphicsInDrawOrder()), c.graphics) << label;
+      Graphic* hit = s.w.ui().Raycast(centre);
+      EXPECT_EQ(hit ? hit->gameObject()->name : "", c.hitAtCentre) << label;
+    }
+  }
 }
 
 TEST(RichText, TagsSplitRunsAndUnknownTagsStayText) {

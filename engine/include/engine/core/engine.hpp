@@ -174,6 +174,11 @@ class Engine {
   bool FindListedInternal(const ComponentType* wanted, bool (*test)(const Component*), bool includeInactive,
                           std::vector<Component*>& out) const;
   void AttachInternal(GameObject* go, Transform* parent, Scene* scene);
+  /// Bumped whenever the hierarchy's shape changes: objects attached, moved, reordered, activated or
+  /// destroyed, components added, enabled or destroyed, scenes added or removed. Caches of walks
+  /// over the hierarchy compare it instead of walking again.
+  std::uint64_t structureVersionInternal() const { return structureVersion_; }
+  void NoteStructureChangedInternal() { ++structureVersion_; }
 
  private:
   void RunPendingStarts();
@@ -230,6 +235,7 @@ class Engine {
   std::vector<std::unique_ptr<Object>> graveyard_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::unordered_map<std::type_index, EngineSystem*> systemIndex_;
+  std::uint64_t structureVersion_ = 1;
   int screenWidth_ = 1248;
   int screenHeight_ = 2688;
   bool quitRequested_ = false;

@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine.hpp"
@@ -78,17 +79,54 @@ class Ui final : public EngineSystem, public PointerClaimerInternal {
   std::uint64_t drawingPassInternal() const { return drawingPass_; }
   void RegisterCanvasInternal(Canvas* canvas);
   Engine* engine() const { return engine_; }
+  /// The renderer's forms of the queries above: lists kept by the UI, valid until the next query.
+  const std::vector<Canvas*>& CanvasesInDrawOrderInternal();
+  /// Lays out, then every drawn graphic back to front with the root canvas drawing it.
+  struct DrawnGraphic {
+    Graphic* graphic;
+    Canvas* canvas;
+  };
+  const std::vector<DrawnGraphic>& LayOutForDrawInternal();
+  /// The drawn graphics of one root canvas of the last LayOutForDrawInternal, back to front.
+  std::pair<const DrawnGraphic*, const DrawnGraphic*> DrawnGraphicsOfInternal(const Canvas* canvas) const;
 
  private:
   struct Press {
     int pointer;
     Ref<Selectable> control;
   };
+  // One object of a root canvas's layout walk, in walk order (depth first, children in order).
+  struct Node {
+    RectTransform* rect;                     // nullptr: none, its children are laid out in an empty rect
+    LayoutGroup* group;                      // the first enabled one, or nullptr
+    int parent;                              // index in nodes_, -1 for the canvas object itself
+    std::uint32_t firstControl, endControl;  // its enabled Selectables in controls_
+  };
+  struct CanvasSpan {
+    Canvas* canvas;
+    std::uint32_t firstNode, endNode;
+    std::uint32_t firstGraphic, endGraphic;
+  };
   Selectable* ControlOf(Graphic* g) const;
-  void LayOut(const std::vector<Canvas*>& canvases);
+  void LayOut();
+  // The canvas order and the walks are worked out again only when the hierarchy changed (the
+  // engine's structure version), a canvas joined, or a sorting order changed.
+  void Refresh();
+  void RebuildOrder();
+  void RebuildWalks();
+  void Walk(GameObject* g, int parent, Canvas* canvas);
   Engine* engine_;
   std::vector<Press> presses_;
   std::vector<Ref<Canvas>> canvases_;
+  bool canvasesChanged_ = true;
+  std::uint64_t orderVersion_ = 0;
+  std::vector<Canvas*> order_;
+  std::vector<int> orderSorting_;  // each ordered canvas's sortingOrder when ordered
+  std::vector<CanvasSpan> spans_;
+  std::vector<Node> nodes_;
+  std::vector<Rect> nodeRects_;
+  std::vector<Selectable*> controls_;
+  std::vector<DrawnGraphic> drawn_;
   std::unordered_map<std::string, Vec2> spriteSizes_;
   double lastVisualTime_ = -1;
   std::uint64_t layoutPass_ = 0;
