@@ -65,6 +65,7 @@ void BuildWorldUi(Engine& e, FrameData& out) {
     i = j;
   }
   uiSystem->EndDrawInternal();
+  uiSystem->KeepLayoutForNextDrawInternal();
   for (CameraFrame& cf : out.cameras) {
     const Mat4 camToWorld = glm::inverse(cf.view);
     const Quat camRot = glm::quat_cast(glm::mat3(camToWorld));

@@ -54,6 +54,13 @@ inline std::uint8_t KindsOf(const Component* c) {
   return KindsOfSlow(c);
 }
 
+/// The layout pass whose rects are being drawn on this thread (0: none). Pass numbers are unique
+/// across engines, so a rect stamped with it was laid out by the UI being drawn.
+extern thread_local std::uint64_t g_drawingPass;
+inline bool InDrawingPass(std::uint64_t pass) {
+  return pass != 0 && pass == g_drawingPass;
+}
+
 /// `c` as a T when it is one (T: one of the kind classes above), else nullptr.
 template <class T>
 T* As(Component* c) {

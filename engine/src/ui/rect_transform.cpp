@@ -84,6 +84,7 @@ Rect RectTransform::RectInParentInternal(const Rect& parent) const {
 }
 
 Rect RectTransform::rect() const {
+  if (internal::InDrawingPass(laidOutPassInternal)) return laidOutRectInternal;
   if (Canvas* c = RootCanvasOn(gameObject())) return CenteredRect(c->size());
   return RectInParentInternal(parentRect());
 }
@@ -144,10 +145,7 @@ void RectTransform::Modify(F&& change) {
 }
 
 Rect RectTransform::ApplyLayoutUpChainInternal() const {
-  if (laidOutPassInternal != 0)
-    if (Engine* e = engine())
-      if (const Ui* ui = e->GetSystem<Ui>(); ui && ui->drawingPassInternal() == laidOutPassInternal)
-        return laidOutRectInternal;
+  if (internal::InDrawingPass(laidOutPassInternal)) return laidOutRectInternal;
   // Top-down from the root, each level laid out in its parent's freshly computed rect.
   GameObject* fixed[32];
   std::vector<GameObject*> more;

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 
@@ -11,6 +12,14 @@
 #include "kinds.hpp"
 
 namespace engine::ui {
+
+namespace internal {
+thread_local std::uint64_t g_drawingPass = 0;
+}  // namespace internal
+
+namespace {
+std::atomic<std::uint64_t> g_layoutPasses{0};
+}  // namespace
 
 Ui::Ui(Engine* engine) : engine_(engine) {
   Input::Of(*engine).SetClaimerInternal(this);
@@ -180,7 +189,7 @@ void Ui::LayOut() {
   const double now = engine_->clock().unscaledTime;
   const float dt = lastVisualTime_ < 0 ? 0.0f : static_cast<float>(now - lastVisualTime_);
   lastVisualTime_ = now;
-  ++layoutPass_;
+  layoutPass_ = ++g_layoutPasses;
   const std::uint64_t pass = layoutPass_;
   for (const CanvasSpan& span : spans_) {
     Canvas* c = span.canvas;
@@ -213,8 +222,30 @@ void Ui::UpdateLayout() {
 }
 
 const std::vector<Ui::DrawnGraphic>& Ui::LayOutForDrawInternal() {
-  LayOut();
+  const bool kept = keptPass_ != 0 && keptPass_ == layoutPass_ && keptVersion_ == engine_->structureVersionInternal() &&
+                    keptFrame_ == engine_->clock().frameCount;
+  keptPass_ = 0;
+  if (kept)
+    Refresh();
+  else
+    LayOut();
   return drawn_;
+}
+
+void Ui::KeepLayoutForNextDrawInternal() {
+  keptPass_ = layoutPass_;
+  keptVersion_ = engine_->structureVersionInternal();
+  keptFrame_ = engine_->clock().frameCount;
+}
+
+void Ui::BeginDrawInternal() {
+  drawingPass_ = layoutPass_;
+  internal::g_drawingPass = layoutPass_;
+}
+
+void Ui::EndDrawInternal() {
+  drawingPass_ = 0;
+  internal::g_drawingPass = 0;
 }
 
 std::pair<const Ui::DrawnGraphic*, const Ui::DrawnGraphic*> Ui::DrawnGraphicsOfInternal(const Canvas* canvas) const {

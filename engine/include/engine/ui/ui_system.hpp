@@ -73,8 +73,8 @@ class Ui final : public EngineSystem, public PointerClaimerInternal {
   Vec2 SpritePixelSizeInternal(const std::string& path);
   /// The renderer reads the UI between these (after AllGraphicsInDrawOrder): rects come from the
   /// layout pass just made rather than each being laid out again from its root.
-  void BeginDrawInternal() { drawingPass_ = layoutPass_; }
-  void EndDrawInternal() { drawingPass_ = 0; }
+  void BeginDrawInternal();
+  void EndDrawInternal();
   /// The layout pass rects may be taken from, 0 when they must be worked out.
   std::uint64_t drawingPassInternal() const { return drawingPass_; }
   void RegisterCanvasInternal(Canvas* canvas);
@@ -87,6 +87,9 @@ class Ui final : public EngineSystem, public PointerClaimerInternal {
     Canvas* canvas;
   };
   const std::vector<DrawnGraphic>& LayOutForDrawInternal();
+  /// The next LayOutForDrawInternal of this frame may take the pass just made as it is (the
+  /// renderer's world panels and screen canvases are built one right after the other).
+  void KeepLayoutForNextDrawInternal();
   /// The drawn graphics of one root canvas of the last LayOutForDrawInternal, back to front.
   std::pair<const DrawnGraphic*, const DrawnGraphic*> DrawnGraphicsOfInternal(const Canvas* canvas) const;
 
@@ -131,6 +134,9 @@ class Ui final : public EngineSystem, public PointerClaimerInternal {
   double lastVisualTime_ = -1;
   std::uint64_t layoutPass_ = 0;
   std::uint64_t drawingPass_ = 0;
+  std::uint64_t keptPass_ = 0;
+  std::uint64_t keptVersion_ = 0;
+  long keptFrame_ = -1;
   ScreenRayFn screenRay_ = nullptr;
 };
 
