@@ -920,9 +920,14 @@ void Engine::Shutdown() {
   while (!scenes_.empty()) UnloadSceneNow(scenes_.back().get());
   ProcessDeferredDestroys();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnAfterShutdown();
-  for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) it->reset();
-  systems_.clear();
-  systemIndex_.clear();
+  // Newest first, each one forgotten before it goes, so a system's destructor that asks for
+  // another finds it alive or finds nothing.
+  while (!systems_.empty()) {
+    EngineSystem* last = systems_.back().get();
+    std::erase_if(systemIndex_, [last](const auto& entry) { return entry.second == last; });
+    systems_.back().reset();
+    systems_.pop_back();
+  }
 }
 
 }  // namespace engine

@@ -74,3 +74,34 @@ TEST(FrameOrderTest, HooksRunInThePhaseOrderAndSystemsInTheOrderInstalled) {
   EXPECT_EQ(log, shutdown);
   g_log = nullptr;
 }
+
+namespace {
+// Systems that look each other up while they go.
+struct Departing : EngineSystem {
+  std::string* seen = nullptr;
+};
+struct NewerSystem;
+struct OlderSystem : Departing {
+  Engine* engine = nullptr;
+  ~OlderSystem() override;
+};
+struct NewerSystem : Departing {
+  Engine* engine = nullptr;
+  ~NewerSystem() override { *seen += engine->GetSystem<OlderSystem>() ? "newer sees older; " : "newer alone; "; }
+};
+OlderSystem::~OlderSystem() {
+  *seen += engine->GetSystem<NewerSystem>() ? "older sees newer; " : "older alone; ";
+}
+}  // namespace
+
+TEST(FrameOrderTest, SystemsGoNewestFirstAndAGoneSystemIsNoLongerFound) {
+  std::string seen;
+  {
+    Engine e;
+    auto* older = e.AddSystem<OlderSystem>();
+    auto* newer = e.AddSystem<NewerSystem>();
+    older->engine = newer->engine = &e;
+    older->seen = newer->seen = &seen;
+  }
+  EXPECT_EQ(seen, "newer sees older; older alone; ");
+}
