@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/assets/prefs.hpp"
@@ -102,7 +103,9 @@ void RunLevels(benchmark::State& state, bool render, int level, const char* mapN
   engine::Log::SetMinimumLevel(engine::LogLevel::Error);
   engine::EngineConfig cfg;
   cfg.seed = 7;
-  cfg.resourcesDir = PEEKABOO_RESOURCES_DIR;
+  // PEEKABOO_RESOURCES plays another resources folder (an older house beside today's engine).
+  const char* resources = std::getenv("PEEKABOO_RESOURCES");
+  cfg.resourcesDir = resources && *resources ? resources : PEEKABOO_RESOURCES_DIR;
   engine::Engine e(cfg);
   engine::InstallSystems(e);
   engine::AudioSystem::Install(e, engine::AudioBackendKind::Null);
