@@ -688,6 +688,31 @@ bool Engine::FindListedInternal(const ComponentType* wanted, bool (*test)(const 
                                 std::vector<Component*>& out) const {
   out.clear();
   if (!wanted || wanted->index < 0) return false;
+  ListedLookup* kept = nullptr;
+  for (ListedLookup& l : listedLookups_)
+    if (l.wanted == wanted && l.includeInactive == includeInactive) kept = &l;
+  if (kept && kept->version == structureVersion_) {
+    if (kept->tooMany) return false;
+    bool alive = true;
+    for (const Ref<Component>& r : kept->found) {
+      Component* c = r.get();
+      if (!c || c->destroyed()) {
+        alive = false;
+        break;
+      }
+      out.push_back(c);
+    }
+    if (alive) return true;
+    out.clear();
+  }
+  if (!kept) {
+    kept = &listedLookups_.emplace_back();
+    kept->wanted = wanted;
+    kept->includeInactive = includeInactive;
+  }
+  kept->version = structureVersion_;
+  kept->found.clear();
+  kept->tooMany = true;
   auto take = [&](const Listed& list, bool typed) {
     for (const Ref<Component>& r : list.members) {
       Component* c = r.get();
@@ -716,7 +741,11 @@ bool Engine::FindListedInternal(const ComponentType* wanted, bool (*test)(const 
   }
   std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   out.clear();
-  for (auto& [key, c] : keyed) out.push_back(c);
+  for (auto& [key, c] : keyed) {
+    out.push_back(c);
+    kept->found.emplace_back(c);
+  }
+  kept->tooMany = false;
   return true;
 }
 

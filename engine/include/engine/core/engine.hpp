@@ -229,6 +229,15 @@ class Engine {
   };
   std::vector<Listed> listedByType_;  // by ComponentType::index
   Listed listedUntyped_;
+  // The last answer to each lookup, good while the hierarchy's shape has not changed.
+  struct ListedLookup {
+    const ComponentType* wanted = nullptr;
+    bool includeInactive = false;
+    std::uint64_t version = 0;
+    bool tooMany = false;
+    std::vector<Ref<Component>> found;
+  };
+  mutable std::vector<ListedLookup> listedLookups_;
   // Immediate destructions nested inside other destruction callbacks keep the memory here until the
   // outermost one returns, so no caller up the stack is left holding a freed object.
   int destroyDepth_ = 0;
