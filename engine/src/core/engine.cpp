@@ -648,41 +648,33 @@ void Engine::ListComponentInternal(Component* c) {
 
 namespace {
 constexpr size_t kListedLookupMax = 64;
+}  // namespace
 
-// Where a component stands in the engine's order: scene load order, sibling indices from the root,
-// then its place on its object. Empty when its object is not (or no longer) in one of the scenes.
-std::vector<int> EngineOrderOf(const std::vector<std::unique_ptr<Scene>>& scenes, const Component* c) {
-  std::vector<int> key;
-  const GameObject* go = c->gameObject();
-  const auto& comps = go->components();
-  int at = -1;
-  for (size_t i = 0; i < comps.size(); ++i)
-    if (comps[i].get() == c) at = static_cast<int>(i);
-  if (at < 0) return {};
-  key.push_back(at - (1 << 30));  // below every child index: an object's components before its children's
+bool Engine::OrderKeyInternal(const GameObject* go, std::vector<int>& key) const {
+  key.clear();
   const GameObject* g = go;
   for (const GameObject* p = g->parentObjectInternal(); p; g = p, p = p->parentObjectInternal()) {
     const auto& siblings = p->childrenInternal();
     int index = -1;
     for (size_t i = 0; i < siblings.size() && index < 0; ++i)
       if (siblings[i].get() == g) index = static_cast<int>(i);
-    if (index < 0) return {};
+    if (index < 0) break;
     key.push_back(index);
   }
-  for (size_t si = 0; si < scenes.size(); ++si) {
-    if (scenes[si].get() != g->scene()) continue;
-    const auto& roots = scenes[si]->rootsInternal();
+  for (size_t si = 0; si < scenes_.size() && g->scene(); ++si) {
+    if (scenes_[si].get() != g->scene()) continue;
+    const auto& roots = scenes_[si]->rootsInternal();
     for (size_t i = 0; i < roots.size(); ++i)
       if (roots[i].get() == g) {
         key.push_back(static_cast<int>(i));
         key.push_back(static_cast<int>(si));
         std::reverse(key.begin(), key.end());
-        return key;
+        return true;
       }
   }
-  return {};
+  key.clear();
+  return false;
 }
-}  // namespace
 
 bool Engine::FindListedInternal(const ComponentType* wanted, bool (*test)(const Component*), bool includeInactive,
                                 std::vector<Component*>& out) const {
@@ -736,8 +728,13 @@ bool Engine::FindListedInternal(const ComponentType* wanted, bool (*test)(const 
   std::vector<std::pair<std::vector<int>, Component*>> keyed;
   keyed.reserve(out.size());
   for (Component* c : out) {
-    std::vector<int> key = EngineOrderOf(scenes_, c);
-    if (!key.empty()) keyed.emplace_back(std::move(key), c);
+    const auto& comps = c->gameObject()->components();
+    const auto at = std::find_if(comps.begin(), comps.end(), [c](const auto& o) { return o.get() == c; });
+    std::vector<int> key;
+    if (at == comps.end() || !OrderKeyInternal(c->gameObject(), key)) continue;
+    // Below every child index: an object's components come before its children's.
+    key.push_back(static_cast<int>(at - comps.begin()) - (1 << 30));
+    keyed.emplace_back(std::move(key), c);
   }
   std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   out.clear();

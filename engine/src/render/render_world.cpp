@@ -16,26 +16,17 @@ namespace engine {
 
 namespace {
 
-// Path of an object in the engine's order: scene load order, then sibling indices from the root.
-std::vector<int> OrderKey(Engine& engine, const GameObject* go) {
-  std::vector<int> path;
-  for (const GameObject* g = go; g; g = g->parentObjectInternal()) path.push_back(g->transform()->GetSiblingIndex());
-  std::reverse(path.begin(), path.end());
-  int sceneIndex = 0;
-  const auto scenes = engine.scenes();
-  for (size_t i = 0; i < scenes.size(); ++i)
-    if (scenes[i] == go->scene()) sceneIndex = static_cast<int>(i);
-  path.insert(path.begin(), sceneIndex);
-  return path;
-}
-
 // Sorts a short list of components into the engine's order (lists change rarely; frames reuse the order).
 template <class T>
 void SortInEngineOrder(Engine& engine, std::vector<T*>& list) {
   if (list.size() < 2) return;
   std::vector<std::pair<std::vector<int>, T*>> keyed;
   keyed.reserve(list.size());
-  for (T* c : list) keyed.emplace_back(OrderKey(engine, c->gameObject()), c);
+  for (T* c : list) {
+    keyed.emplace_back();
+    engine.OrderKeyInternal(c->gameObject(), keyed.back().first);
+    keyed.back().second = c;
+  }
   std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < list.size(); ++i) list[i] = keyed[i].second;
 }

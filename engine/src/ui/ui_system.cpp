@@ -67,16 +67,6 @@ using internal::As;
 using internal::Find;
 
 // Key of an object in the engine's order: scene load order, then sibling indices from the root.
-void OrderKey(const std::vector<Scene*>& scenes, GameObject* go, std::vector<int>& path) {
-  path.clear();
-  for (GameObject* g = go; g; g = g->parentObjectInternal()) path.push_back(g->transform()->GetSiblingIndex());
-  int sceneIndex = 0;
-  for (size_t i = 0; i < scenes.size(); ++i)
-    if (scenes[i] == go->scene()) sceneIndex = static_cast<int>(i);
-  path.push_back(sceneIndex);
-  std::reverse(path.begin(), path.end());
-}
-
 void CollectGraphics(GameObject* g, std::vector<Graphic*>& out) {
   bool hasRect = false;
   for (auto& c : g->components())
@@ -98,12 +88,11 @@ void Ui::RebuildOrder() {
     std::vector<int> key;
   };
   std::vector<Entry> entries;
-  const std::vector<Scene*> scenes = engine_->scenes();
   for (auto& r : canvases_) {
     Canvas* c = r.get();
     if (!c->isActiveAndEnabled() || c->gameObject()->isTemplate() || !c->isRootCanvas()) continue;
     entries.push_back({c, {}});
-    OrderKey(scenes, c->gameObject(), entries.back().key);
+    engine_->OrderKeyInternal(c->gameObject(), entries.back().key);
   }
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;

@@ -168,6 +168,9 @@ class Engine {
   /// Every component added to an object of this engine is listed by its type, so finding the few
   /// components of one type needs no walk over every object of every scene.
   void ListComponentInternal(Component* c);
+  /// An object's place in the engine's order, as a key to sort by: its scene's place in the load
+  /// order, then sibling indices from the root. False (key empty) when it is in none of the scenes.
+  bool OrderKeyInternal(const GameObject* go, std::vector<int>& key) const;
   /// The live components of this engine's scenes that are a `wanted` (`test` tells for a type not yet
   /// paired with it), in the engine's order, into `out`. False when there are more than a short list:
   /// sorting those costs more than the walk, which the caller then does.
