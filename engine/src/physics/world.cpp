@@ -70,6 +70,11 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     }
     return;
   }
+  if (!a->isActive() && !b->isActive()) {
+    if (pair.m_algorithm) return;  // neither side moved or changed since its contacts were found: they hold
+    // Both rest, but the pair has no contacts yet (its layers were just let touch again).
+    InfoOf(a)->world->WakeRestingPair(InfoOf(a), InfoOf(b));
+  }
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
   if (pair.m_algorithm) InfoOf(a)->world->CombineMaterials(*pair.m_algorithm);
 }
@@ -379,7 +384,10 @@ void World::RemoveBody(Rigidbody* rb, bool touchObject) {
 }
 
 void World::BodyPropertiesChanged(Rigidbody* rb) {
-  if (BodyNode* b = rb->nodeInternal()) ApplyBodyProperties(b);
+  if (BodyNode* b = rb->nodeInternal()) {
+    WakeBody(b);
+    ApplyBodyProperties(b);
+  }
 }
 
 void World::BodyKindChanged(Rigidbody* rb) {
@@ -398,9 +406,48 @@ void World::AddBodyToBullet(BodyNode* b) {
   btRigidBody* body = b->body.get();
   body->setFlags(BT_DISABLE_WORLD_GRAVITY);  // and no gyroscopic terms
   dynamics_->addRigidBody(body, 1, -1);
-  // Bodies never sleep: a sleeping pair would stop reporting its trigger overlap.
-  body->forceActivationState(DISABLE_DEACTIVATION);
+  WakeBody(b);
   ApplyBodyProperties(b);
+}
+
+// Bullet's own sleeping is off: a dynamic body is always awake (its resting jitter is part of the
+// game), a kinematic body sleeps after a whole step without a change and wakes at the next one.
+// Asleep, Bullet neither derives its velocity again (the one it keeps is what a still step gives)
+// nor recomputes its bounds, and the pairs it forms with resting colliders (triggers: it has no
+// contact with a static one) keep the contacts last found.
+void World::WakeBody(BodyNode* b) {
+  b->still = false;
+  b->body->forceActivationState(DISABLE_DEACTIVATION);
+}
+
+// Static colliders and triggers rest unless placed or changed: awake for the next step, so their
+// pairs with resting bodies are looked at again.
+void World::WakeStandalone(ColliderNode* n) {
+  n->object->forceActivationState(ACTIVE_TAG);
+  if (n->awake) return;
+  n->awake = true;
+  awake_.emplace_back(n->collider);
+}
+
+void World::WakeRestingPair(const ObjectInfo* a, const ObjectInfo* b) {
+  for (const ObjectInfo* side : {a, b}) {
+    if (side->collider && side->collider->object)
+      WakeStandalone(side->collider);
+    else if (side->body)
+      WakeBody(side->body);
+  }
+}
+
+void World::SleepStill() {
+  for (BodyNode* b : bodies_)
+    if (b->kinematic && b->still) b->body->forceActivationState(ISLAND_SLEEPING);
+  for (auto& r : awake_)
+    if (Collider* c = r.get())
+      if (ColliderNode* n = c->nodeInternal(); n && n->info.world == this && n->awake) {
+        n->awake = false;
+        if (n->object) n->object->forceActivationState(ISLAND_SLEEPING);
+      }
+  awake_.clear();
 }
 
 void World::ApplyBodyProperties(BodyNode* b) {
@@ -533,8 +580,7 @@ void World::Place(ColliderNode* n) {
     if (n->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o->setCollisionFlags(flags);
     PoseStandalone(o, *n);
-    // Static objects count as asleep (only bodies wake a pair); a trigger riding a body is awake.
-    o->forceActivationState(n->body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    WakeStandalone(n);
     newProxies_.push_back(n);
     if (n->body) n->body->triggers.push_back(n);
   }
@@ -600,6 +646,7 @@ void World::UpdateCollider(ColliderNode* n) {
   }
   PoseStandalone(o, *n);
   dynamics_->updateSingleAabb(o);
+  WakeStandalone(n);
 }
 
 void World::RebuildCompound(BodyNode* b) {
@@ -634,6 +681,7 @@ void World::SetBodyPoseFromTransform(BodyNode* b, bool teleport) {
 }
 
 void World::UpdateBody(BodyNode* b) {
+  WakeBody(b);
   if (b->compoundDirty) RebuildCompound(b);
   if (b->poseDirty && b->rb->transform()->versionInternal() != b->writtenVersion)
     SetBodyPoseFromTransform(b, !b->kinematic);
@@ -673,6 +721,18 @@ void World::Sync() {
 void World::ApplyPendingForces() {
   for (BodyNode* b : bodies_) {
     auto& p = b->rb->pendingInternal();
+    if (b->kinematic) {
+      btRigidBody* body = b->body.get();
+      if (body->isActive()) {
+        // Not moved since the last step: the velocity this step derives is the one it keeps asleep.
+        b->still = body->getWorldTransform() == body->getInterpolationWorldTransform();
+      } else if (btBroadphaseProxy* proxy = body->getBroadphaseHandle()) {
+        // Asleep, it still keeps its place among the broadphase's moving entries, as when Bullet
+        // refreshed its bounds every step: settled into the resting tree it would change the order
+        // in which new pairs are met, so the order contacts are solved in, and the game with it.
+        broadphase_->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, dispatcher_.get());
+      }
+    }
     if (!b->kinematic) {
       btRigidBody* body = b->body.get();
       body->applyCentralForce(ToBt(p.force));
@@ -702,6 +762,7 @@ void World::Step(float dt) {
   ApplyPendingForces();
   dynamics_->stepSimulation(dt, 0);
   WriteBack();
+  SleepStill();
   UpdateTriggers();
 }
 

@@ -37,6 +37,7 @@ struct ColliderNode {
   bool inCompound = false;
   bool poseDirty = false;
   bool resolveQueued = false;
+  bool awake = false;  ///< standalone: placed or changed since the last step, its pairs are looked at again
   std::unique_ptr<btCollisionObject> object;  ///< standalone colliders only
   std::unique_ptr<btCollisionShape> shape;
   ObjectInfo info;
@@ -62,6 +63,7 @@ struct BodyNode {
   bool aabbDirty = false;
   bool poseDirty = false;
   bool queued = false;
+  bool still = false;  ///< kinematic: its pose did not change over the step being run
   std::vector<std::unique_ptr<btCollisionShape>> retired;  ///< shapes the compound holds until rebuilt
   std::uint64_t writtenVersion = ~std::uint64_t{0};        ///< transform version right after the last write-back
   size_t slot = 0;                                         ///< index in World::bodies_
@@ -112,6 +114,8 @@ class World final : public EngineSystem {
 
   // Pair rules shared by the broadphase filter and the per-step check.
   static bool PairWanted(const ObjectInfo* a, const ObjectInfo* b, bool checkLayers);
+  /// Wakes both sides of a pair for the step being run, so it is looked at although neither moved.
+  void WakeRestingPair(const ObjectInfo* a, const ObjectInfo* b);
   /// Sets the combined friction and bounciness of a pair's contacts by the colliders' combine modes.
   void CombineMaterials(btCollisionAlgorithm& algorithm);
 
@@ -140,6 +144,9 @@ class World final : public EngineSystem {
   void ApplyBodyProperties(BodyNode* b);
   void AddBodyToBullet(BodyNode* b);
   void SetBodyPoseFromTransform(BodyNode* b, bool teleport);
+  void WakeBody(BodyNode* b);
+  void WakeStandalone(ColliderNode* n);
+  void SleepStill();
   void ComputeLocal(ColliderNode* n, btTransform& local) const;
   void ApplyPendingForces();
   void WriteBack();
@@ -167,6 +174,7 @@ class World final : public EngineSystem {
   std::vector<Ref<Rigidbody>> bodyQueue_;
   btManifoldArray manifolds_;               // scratch for CombineMaterials
   std::vector<ColliderNode*> newProxies_;   // placed standalone during this sync, no broadphase entry yet
+  std::vector<Ref<Collider>> awake_;        // standalone colliders awake for the next step
   std::vector<TriggerPair> pairs_;          // sorted: overlapping trigger pairs after the last step
   std::array<std::uint32_t, 32> ignore_{};  // bit b of ignore_[a]: layers a and b do not touch
   Vec3 gravity_{0, -9.81f, 0};

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "physics_fixture.hpp"
 
 namespace physics_test {
@@ -222,6 +224,139 @@ TEST_F(TriggerScene, UnloadingASceneMidOverlapIsQuiet) {
   Step(3);
   EXPECT_EQ(zone.rec->log, (Log{"enter Kid"}));
   EXPECT_EQ(Physics::bodyCountInternal(), 0);
+}
+
+TEST_F(TriggerScene, PairsOfRestingBodiesAndCollidersReportOnlyRealChanges) {
+  // A kinematic body or a collider that does not move rests, and its pairs with other resting ones
+  // keep their last contacts: whatever moves or changes must still start or end an overlap.
+  auto resting = [&](const std::string& name, const Vec3& pos, GameObject* parent = nullptr) {
+    Rigidbody* rb = Box(name, pos, {1, 1, 1}, parent)->gameObject()->AddComponent<Rigidbody>();
+    rb->SetIsKinematic(true);
+    return rb;
+  };
+  constexpr int kRest = 100;  // frames: long enough for everything still to be resting
+  struct Case {
+    const char* name;
+    std::function<TriggerRecorder*(const Vec3& at)> run;  // builds at `at`, plays, returns whose log counts
+    Log expected;
+  };
+  const Case cases[] = {
+      {"a seeker standing still inside a zone stays inside",
+       [&](const Vec3& at) {
+         Zone zone = MakeZone("Zone", at, {4, 4, 4});
+         Capsule("Seeker", at)->SetUseGravity(false);
+         Step(kRest);
+         return zone.rec;
+       },
+       {"enter Seeker"}},
+      {"a kinematic body resting inside a zone, then taken away",
+       [&](const Vec3& at) {
+         Zone zone = MakeZone("Zone", at, {4, 4, 4});
+         Rigidbody* crate = resting("Crate", at);
+         Step(kRest);
+         crate->MovePosition(at + Vec3(10, 0, 0));
+         Step(2);
+         return zone.rec;
+       },
+       {"enter Crate", "exit Crate"}},
+      {"a kinematic body waking beside a zone, walking in, resting there and leaving",
+       [&](const Vec3& at) {
+         Zone zone = MakeZone("Zone", at, {2, 2, 2});
+         Rigidbody* crate = resting("Crate", at + Vec3(3, 0, 0));
+         Step(kRest);
+         for (int i = 1; i <= 30; ++i) {
+           crate->MovePosition(at + Vec3(3 - 0.1f * i, 0, 0));
+           Step();
+         }
+         Step(kRest);
+         crate->MovePosition(at + Vec3(5, 0, 0));
+         Step(2);
+         return zone.rec;
+       },
+       {"enter Crate", "exit Crate"}},
+      {"a trigger riding a resting door and a seeker walking through it",
+       [&](const Vec3& at) {
+         Rigidbody* door = resting("Door", at + Vec3(2, 0, 0));
+         BoxCollider* sensor = Box("Sensor", at + Vec3(0, 0, 3), {2, 2, 1}, door->gameObject());
+         sensor->SetIsTrigger(true);
+         auto* rec = sensor->gameObject()->AddComponent<TriggerRecorder>();
+         Rigidbody* seeker = Capsule("Seeker", at);
+         seeker->SetUseGravity(false);
+         Step(kRest);
+         Walk(seeker, 2, 150);
+         return rec;
+       },
+       {"enter Seeker", "exit Seeker"}},
+      {"a trigger riding a resting body, its centre moved over a wall and back",
+       [&](const Vec3& at) {
+         Rigidbody* cart = resting("Cart", at);
+         BoxCollider* sensor = Box("Sensor", at, {0.5f, 0.5f, 0.5f}, cart->gameObject());
+         sensor->SetIsTrigger(true);
+         auto* wall = Box("Wall", at + Vec3(3, 0, 0), {1, 1, 1})->gameObject()->AddComponent<TriggerRecorder>();
+         Step(kRest);
+         sensor->SetCenter({3, 0, 0});
+         Step(2);
+         sensor->SetCenter({0, 0, 0});
+         Step(2);
+         return wall;
+       },
+       {"enter Sensor", "exit Sensor"}},
+      {"a zone moved by code onto a resting body and away again, a little every frame",
+       [&](const Vec3& at) {
+         resting("Crate", at);
+         Zone zone = MakeZone("Zone", at + Vec3(3, 0, 0), {2, 2, 2});
+         Step(kRest);
+         for (int i = 1; i <= 80; ++i) {
+           zone.box->transform()->SetPosition(at + Vec3(i <= 40 ? 3 - 0.05f * i : 1 + 0.05f * (i - 40), 0, 0));
+           Step();
+         }
+         return zone.rec;
+       },
+       {"enter Crate", "exit Crate"}},
+      {"a zone growing over a resting body and shrinking back",
+       [&](const Vec3& at) {
+         resting("Crate", at);
+         Zone zone = MakeZone("Zone", at + Vec3(2, 0, 0), {1, 1, 1});
+         Step(kRest);
+         zone.box->SetSize({4, 1, 1});
+         Step(2);
+         zone.box->SetSize({1, 1, 1});
+         Step(2);
+         return zone.rec;
+       },
+       {"enter Crate", "exit Crate"}},
+      {"a zone created, disabled and enabled again around a resting body",
+       [&](const Vec3& at) {
+         resting("Crate", at);
+         Step(kRest);
+         Zone zone = MakeZone("Zone", at, {2, 2, 2});
+         Step(kRest);
+         zone.box->SetEnabled(false);
+         Step(2);
+         zone.box->SetEnabled(true);
+         Step(2);
+         return zone.rec;
+       },
+       {"enter Crate", "enter Crate"}},
+      {"the layers of a resting body and a zone ignored, then let touch again",
+       [&](const Vec3& at) {
+         Zone zone = MakeZone("Zone", at, {2, 2, 2});
+         resting("Crate", at)->gameObject()->layer = 12;
+         Step(kRest);
+         Physics::IgnoreLayerCollision(12, LayerMask::kDefault);
+         Step(2);
+         Physics::IgnoreLayerCollision(12, LayerMask::kDefault, false);
+         Step(2);
+         return zone.rec;
+       },
+       {"enter Crate", "exit Crate", "enter Crate"}},
+  };
+  float x = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.run(Vec3(x, 0, 0))->log, c.expected);
+    x += 20;  // beside the cases before, which go on resting
+  }
 }
 
 TEST_F(Triggers, IgnoredLayerPairsNeitherTouchNorReport) {
