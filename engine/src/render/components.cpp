@@ -183,17 +183,40 @@ float Camera::verticalFieldOfView() const {
   return glm::degrees(v);
 }
 
-Mat4 Camera::projectionMatrix() const {
+// Outlines and the bot project many points a frame: the matrices are made once per change.
+const Mat4& Camera::CachedProjection() const {
+  const ProjectionKey key{fieldOfView, horizontalFieldOfView, nearClipPlane,         farClipPlane,
+                          rect,        screenWidthInternal(), screenHeightInternal()};
+  if (projectionValid_ && key == projectionKey_) return projection_;
   float n = std::max(nearClipPlane, 1e-5f);
   float f = std::max(farClipPlane, n * 1.001f);
-  return glm::perspectiveLH_NO(glm::radians(verticalFieldOfView()), aspect(), n, f);
+  projection_ = glm::perspectiveLH_NO(glm::radians(verticalFieldOfView()), aspect(), n, f);
+  projectionKey_ = key;
+  projectionValid_ = true;
+  return projection_;
+}
+
+const Mat4& Camera::CachedView() const {
+  Transform* t = transform();
+  if (t == viewTransform_ && t->versionInternal() == viewVersion_) return view_;
+  Mat4 m = glm::mat4_cast(t->rotation());
+  m[3] = Vec4(t->position(), 1);
+  view_ = glm::inverse(m);
+  viewTransform_ = t;
+  viewVersion_ = t->versionInternal();
+  return view_;
+}
+
+Mat4 Camera::projectionMatrix() const {
+  return CachedProjection();
 }
 
 Mat4 Camera::worldToCameraMatrix() const {
-  Transform* t = transform();
-  Mat4 m = glm::mat4_cast(t->rotation());
-  m[3] = Vec4(t->position(), 1);
-  return glm::inverse(m);
+  return CachedView();
+}
+
+Mat4 Camera::viewProjectionMatrix() const {
+  return CachedProjection() * CachedView();
 }
 
 Vec3 Camera::ScreenToViewportPoint(const Vec3& s) const {
@@ -207,8 +230,8 @@ Vec3 Camera::ViewportToScreenPoint(const Vec3& v) const {
 }
 
 Vec3 Camera::WorldToViewportPoint(const Vec3& world) const {
-  Vec4 view = worldToCameraMatrix() * Vec4(world, 1);
-  Vec4 clip = projectionMatrix() * view;
+  Vec4 view = CachedView() * Vec4(world, 1);
+  Vec4 clip = CachedProjection() * view;
   float w = clip.w != 0 ? clip.w : 1e-12f;
   return {(clip.x / w) * 0.5f + 0.5f, (clip.y / w) * 0.5f + 0.5f, view.z};
 }

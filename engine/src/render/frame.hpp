@@ -142,6 +142,8 @@ struct FrameData {
   void ResolveInstances(InstanceData* out) const;
   std::vector<CameraFrame> cameras;
   std::vector<UiItem> ui;
+  /// UI items of earlier frames kept for their buffers: the UI builders refill them.
+  std::vector<UiItem> spareUiInternal;
   Color ambientSky, ambientEquator, ambientGround;
   float ambientIntensity = 1;
   Color fog;
@@ -163,8 +165,10 @@ struct FrameData {
       c.lights.pointColor.clear();
       c.hasOutline = false;
       c.outlineRect = Vec4(0);
+      for (WorldUiItem& w : c.worldUi) spareUiInternal.push_back(std::move(w.item));
       c.worldUi.clear();
     }
+    for (UiItem& u : ui) spareUiInternal.push_back(std::move(u));
     ui.clear();
     meshInstances = 0;
     outlinedObjects = 0;
@@ -207,6 +211,8 @@ void BuildUi(Engine& engine, FrameData& out);
 void BuildWorldUi(Engine& engine, FrameData& out);
 /// One drawn graphic as a UI item in its canvas's plane; false when it draws nothing.
 bool MakeUiItem(ui::Graphic* graphic, ui::UiMesh& scratch, UiItem& out);
+/// A new UI item holding the buffers of one of `frame`'s spare items, when it has one.
+UiItem SpareUiItem(FrameData& frame);
 
 }  // namespace internal
 

@@ -13,20 +13,21 @@
 namespace engine::internal {
 namespace {
 
-void AddText(const ui::Text& text, std::vector<UiItem>& out) {
-  if (text.text.empty()) return;
+// Fills `item` (its buffers reused); false when the text draws nothing.
+bool FillText(const ui::Text& text, UiItem& item) {
+  if (text.text.empty()) return false;
   ui::RectTransform* rt = text.rectTransform();
-  if (!rt) return;
+  if (!rt) return false;
   // Plane pixels per reference pixel here: the canvas scale times any scaling above the text
   // (a button growing in a tween takes its label along).
   Mat4 m = rt->localToPlaneInternal();
   float scale = glm::length(Vec3(m[1]));
-  if (scale < 1e-3f) return;
-  UiItem item;
+  if (scale < 1e-3f) return false;
   item.isText = true;
+  item.runs.clear();
   for (const ui::TextRun& r : text.Runs())
     item.runs.push_back({r.text, r.color, static_cast<float>(r.size) * scale, r.bold, r.italic});
-  if (item.runs.empty()) return;
+  if (item.runs.empty()) return false;
   item.font = text.font;
   ui::Rect rect = rt->planeRectInternal();
   item.rectMin = rect.min;
@@ -40,41 +41,84 @@ void AddText(const ui::Text& text, std::vector<UiItem>& out) {
     item.minScale = static_cast<float>(text.minSize) / static_cast<float>(text.fontSize);
     item.maxScale = static_cast<float>(text.maxSize) / static_cast<float>(text.fontSize);
   }
-  out.push_back(std::move(item));
+  return true;
 }
 
-void AddMesh(const ui::Graphic& g, const std::string& texture, ui::UiMesh& mesh, std::vector<UiItem>& out) {
+bool FillMesh(const ui::Graphic& g, const std::string& texture, ui::UiMesh& mesh, UiItem& item) {
   mesh.Clear();
   g.BuildMesh(mesh);
   ui::internal::ClipToMasks(g, mesh);
-  if (mesh.indices.empty()) return;
-  UiItem item;
+  if (mesh.indices.empty()) return false;
   item.texture = texture;
+  item.vertices.clear();
   item.vertices.reserve(mesh.vertices.size());
   for (const ui::UiVertex& v : mesh.vertices) item.vertices.push_back({v.position, v.uv, v.color});
   item.indices = mesh.indices;
-  out.push_back(std::move(item));
+  return true;
 }
 
-void AddGraphic(ui::Graphic* g, ui::UiMesh& mesh, std::vector<UiItem>& out) {
+bool FillGraphic(ui::Graphic* g, ui::UiMesh& mesh, UiItem& item) {
   switch (g->graphicKind()) {
-    case ui::Graphic::Kind::Text: AddText(*static_cast<ui::Text*>(g), out); break;
-    case ui::Graphic::Kind::Image: AddMesh(*g, static_cast<ui::Image*>(g)->activeSprite(), mesh, out); break;
-    case ui::Graphic::Kind::Other: AddMesh(*g, std::string(), mesh, out); break;
+    case ui::Graphic::Kind::Text: return FillText(*static_cast<ui::Text*>(g), item);
+    case ui::Graphic::Kind::Image: return FillMesh(*g, static_cast<ui::Image*>(g)->activeSprite(), mesh, item);
+    case ui::Graphic::Kind::Other: return FillMesh(*g, std::string(), mesh, item);
   }
+  return false;
 }
 
 }  // namespace
 
+UiItem SpareUiItem(FrameData& frame) {
+  UiItem item;
+  if (frame.spareUiInternal.empty()) return item;
+  // Only the buffers are taken over; every other field starts as a new item's.
+  UiItem& spare = frame.spareUiInternal.back();
+  item.texture = std::move(spare.texture);
+  item.texture.clear();
+  item.vertices = std::move(spare.vertices);
+  item.vertices.clear();
+  item.indices = std::move(spare.indices);
+  item.indices.clear();
+  item.runs = std::move(spare.runs);
+  item.runs.clear();
+  item.font = std::move(spare.font);
+  item.font.clear();
+  frame.spareUiInternal.pop_back();
+  return item;
+}
+
 bool MakeUiItem(ui::Graphic* g, ui::UiMesh& mesh, UiItem& item) {
-  std::vector<UiItem> one;
-  AddGraphic(g, mesh, one);
-  if (one.empty()) return false;
-  item = std::move(one.front());
+  UiItem made;
+  made.vertices = std::move(item.vertices);
+  made.indices = std::move(item.indices);
+  made.runs = std::move(item.runs);
+  made.texture = std::move(item.texture);
+  made.font = std::move(item.font);
+  made.vertices.clear();
+  made.indices.clear();
+  const bool drawn = FillGraphic(g, mesh, made);
+  if (!drawn) {  // nothing drawn: the buffers go back for the next try
+    item.vertices = std::move(made.vertices);
+    item.indices = std::move(made.indices);
+    item.runs = std::move(made.runs);
+    item.texture = std::move(made.texture);
+    item.font = std::move(made.font);
+    return false;
+  }
+  item = std::move(made);
   return true;
 }
 
 namespace {
+
+void AddGraphic(ui::Graphic* g, ui::UiMesh& mesh, FrameData& frame) {
+  UiItem item = SpareUiItem(frame);
+  if (FillGraphic(g, mesh, item)) {
+    frame.ui.push_back(std::move(item));
+  } else {
+    frame.spareUiInternal.push_back(std::move(item));
+  }
+}
 
 // The enabled masks with a graphic on `g`'s object and above it, outermost first.
 void MaskChain(const ui::Graphic& g, std::vector<const ui::Mask*>& chain) {
@@ -167,7 +211,7 @@ void BuildUi(Engine& e, FrameData& out) {
     ui::Graphic* g = drawn.graphic;
     if (drawn.canvas->isWorldSpace()) continue;  // drawn in the world, by each camera
     if (!masks) {
-      AddGraphic(g, mesh, out.ui);
+      AddGraphic(g, mesh, out);
       continue;
     }
     UiStencilOp op = UiStencilOp::None;
@@ -175,7 +219,7 @@ void BuildUi(Engine& e, FrameData& out) {
     bool colorWrite = true;
     stencil.Enter(*g, op, ref, colorWrite);
     const size_t first = out.ui.size();
-    AddGraphic(g, mesh, out.ui);
+    AddGraphic(g, mesh, out);
     for (size_t i = first; i < out.ui.size(); ++i) {
       out.ui[i].stencil = op;
       out.ui[i].stencilRef = ref;

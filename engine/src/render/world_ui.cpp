@@ -40,26 +40,34 @@ void BuildWorldUi(Engine& e, FrameData& out) {
     if (c->isWorldSpace()) anyPanel = true;
   if (!anyPanel) return;
   const std::vector<ui::Ui::DrawnGraphic>& drawn = uiSystem->LayOutForDrawInternal();
-  // A panel's items are the same for every camera (they are in its own plane): made once.
+  // A panel's items are the same for every camera (they are in its own plane): made once. Kept
+  // between frames for their buffers.
   struct Panel {
     ui::Canvas* canvas;
     size_t first, end;  // its items in `items`
   };
-  std::vector<Panel> panels;
-  std::vector<UiItem> items;
-  ui::UiMesh mesh;
+  struct Made {
+    std::vector<Panel> panels;
+    std::vector<UiItem> items;
+    ui::UiMesh mesh;
+  };
+  static thread_local Made made;
+  std::vector<Panel>& panels = made.panels;
+  std::vector<UiItem>& items = made.items;
+  panels.clear();
+  size_t count = 0;
   uiSystem->BeginDrawInternal();
   for (size_t i = 0; i < drawn.size();) {
     ui::Canvas* c = drawn[i].canvas;
     size_t j = i;
     while (j < drawn.size() && drawn[j].canvas == c) ++j;
     if (c->isWorldSpace()) {
-      Panel p{c, items.size(), 0};
+      Panel p{c, count, 0};
       for (size_t k = i; k < j; ++k) {
-        UiItem item;
-        if (MakeUiItem(drawn[k].graphic, mesh, item)) items.push_back(std::move(item));
+        if (count == items.size()) items.emplace_back();
+        if (MakeUiItem(drawn[k].graphic, made.mesh, items[count])) ++count;
       }
-      p.end = items.size();
+      p.end = count;
       panels.push_back(p);
     }
     i = j;
@@ -78,15 +86,17 @@ void BuildWorldUi(Engine& e, FrameData& out) {
       if (depth <= 0) continue;  // behind the camera
       for (size_t k = p.first; k < p.end; ++k) {
         WorldUiItem w;
-        w.item = items[k];
+        w.item = SpareUiItem(out);
+        w.item = items[k];  // copied into the spare's buffers
         w.planeToWorld = toWorld;
         w.depth = depth;
         cf.worldUi.push_back(std::move(w));
       }
     }
     // Far panels first; a panel's own graphics keep their order.
-    std::stable_sort(cf.worldUi.begin(), cf.worldUi.end(),
-                     [](const WorldUiItem& a, const WorldUiItem& b) { return a.depth > b.depth; });
+    const auto farFirst = [](const WorldUiItem& a, const WorldUiItem& b) { return a.depth > b.depth; };
+    if (!std::is_sorted(cf.worldUi.begin(), cf.worldUi.end(), farFirst))
+      std::stable_sort(cf.worldUi.begin(), cf.worldUi.end(), farFirst);
   }
 }
 

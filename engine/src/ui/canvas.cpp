@@ -117,6 +117,16 @@ Mat4 Canvas::PlaneToWorldInternal(const Quat& cameraRotation) const {
   return glm::scale(m, Vec3(k, k, k));
 }
 
+const Mat4& Canvas::WorldToPlaneInternal() const {
+  const Transform* t = transform();
+  if (t != worldToPlaneOf_ || t->versionInternal() != worldToPlaneVersion_) {
+    worldToPlane_ = glm::inverse(t->localToWorldMatrix());
+    worldToPlaneOf_ = t;
+    worldToPlaneVersion_ = t->versionInternal();
+  }
+  return worldToPlane_;
+}
+
 GroupState EffectiveGroupState(const GameObject* go) {
   GroupState st;
   for (const GameObject* g = go; g; g = g->parentObjectInternal()) {

@@ -261,9 +261,9 @@ Mat4 RectTransform::localToScreen() const {
 Mat4 RectTransform::localToPlaneInternal() const {
   ApplyLayoutUpChainInternal();
   const Mat4& m = transform()->localToWorldMatrix();
-  Canvas* c = canvas();
+  Canvas* c = internal::InDrawingPass(laidOutPassInternal) ? laidOutCanvasInternal : canvas();
   if (!c || !c->isWorldSpace() || !c->transform()) return m;
-  return glm::inverse(c->transform()->localToWorldMatrix()) * m;
+  return c->WorldToPlaneInternal() * m;
 }
 
 Rect RectTransform::planeRectInternal() const {

@@ -198,6 +198,7 @@ void Ui::LayOut() {
       if (node.rect) {
         node.rect->laidOutRectInternal = rect;
         node.rect->laidOutPassInternal = pass;
+        node.rect->laidOutCanvasInternal = c;
       }
       nodeRects_[i] = rect;
       if (node.group) node.group->ApplyInternal();

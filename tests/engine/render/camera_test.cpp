@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/assets/assets_system.hpp"
 #include "engine/core/engine.hpp"
@@ -161,3 +162,54 @@ TEST_F(CameraFixture, CamerasDrawInDepthOrder) {
 }
 
 }  // namespace
+
+TEST_F(CameraFixture, KeptMatricesFollowEveryChangeAfterAFirstProjection) {
+  // The matrices are kept between calls: after each change the camera must project like a camera
+  // made fresh with the same fields and pose.
+  GameObject* parent = e.CreateObject("Rig");
+  cam->transform()->SetParent(parent->transform());
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"field of view", [&] { cam->fieldOfView = 40; }},
+      {"horizontal field of view", [&] { cam->horizontalFieldOfView = 80; }},
+      {"near plane", [&] { cam->nearClipPlane = 1; }},
+      {"far plane", [&] { cam->farClipPlane = 30; }},
+      {"viewport rect",
+       [&] {
+         cam->rect = {0, 0.5f, 1, 0.5f};
+       }},
+      {"screen resized", [&] { e.SetScreenSize(2000, 900); }},
+      {"camera moved",
+       [&] {
+         cam->transform()->SetPosition({-4, 1, 0});
+       }},
+      {"camera turned",
+       [&] {
+         cam->transform()->SetEulerAngles({-20, 90, 5});
+       }},
+      {"parent moved",
+       [&] {
+         parent->transform()->SetPosition({0, 5, -2});
+       }},
+  };
+  const Vec3 point(2, 1, 12);
+  for (const Case& c : cases) {
+    (void)cam->WorldToScreenPoint(point);  // fills the kept matrices
+    c.change();
+    GameObject* g = e.CreateObject("Fresh");
+    g->transform()->SetPositionAndRotation(cam->transform()->position(), cam->transform()->rotation());
+    auto* fresh = g->AddComponent<Camera>();
+    fresh->fieldOfView = cam->fieldOfView;
+    fresh->horizontalFieldOfView = cam->horizontalFieldOfView;
+    fresh->nearClipPlane = cam->nearClipPlane;
+    fresh->farClipPlane = cam->farClipPlane;
+    fresh->rect = cam->rect;
+    ExpectVec(cam->WorldToScreenPoint(point), fresh->WorldToScreenPoint(point), 1e-2f, c.what);
+    const Mat4 a = cam->viewProjectionMatrix(), b = fresh->viewProjectionMatrix();
+    for (int k = 0; k < 4; ++k) ExpectVec(Vec3(a[k]), Vec3(b[k]), 1e-4f, c.what);
+    e.DestroyImmediate(g);
+  }
+}

@@ -45,9 +45,10 @@ class Camera : public Component {
   /// The vertical angle in degrees the camera projects with at its current aspect.
   float verticalFieldOfView() const;
 
+  /// Both kept between calls, worked out again when a field, the screen size or the transform changed.
   Mat4 projectionMatrix() const;     ///< left-handed, clip z in -1..1
   Mat4 worldToCameraMatrix() const;  ///< view matrix (scale ignored)
-  Mat4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
+  Mat4 viewProjectionMatrix() const;
 
   Vec3 ScreenToViewportPoint(const Vec3& screen) const;
   Vec3 ViewportToScreenPoint(const Vec3& viewport) const;
@@ -69,6 +70,22 @@ class Camera : public Component {
  private:
   float screenWidthInternal() const;
   float screenHeightInternal() const;
+  const Mat4& CachedProjection() const;
+  const Mat4& CachedView() const;
+
+  // What the cached matrices were made from.
+  struct ProjectionKey {
+    float fieldOfView, horizontalFieldOfView, nearClipPlane, farClipPlane;
+    Vec4 rect;
+    float screenWidth, screenHeight;
+    bool operator==(const ProjectionKey&) const = default;
+  };
+  mutable ProjectionKey projectionKey_{};
+  mutable bool projectionValid_ = false;
+  mutable Mat4 projection_{1};
+  mutable const void* viewTransform_ = nullptr;
+  mutable std::uint64_t viewVersion_ = 0;
+  mutable Mat4 view_{1};
 };
 
 }  // namespace engine

@@ -55,9 +55,16 @@ class Canvas final : public Component {
   /// WorldSpace: from the canvas rect's plane (reference pixels, origin at the centre) to the world,
   /// as drawn for a camera turned by `cameraRotation`.
   Mat4 PlaneToWorldInternal(const Quat& cameraRotation) const;
+  /// From the world into the canvas object's own space (kept until its transform moves).
+  const Mat4& WorldToPlaneInternal() const;
 
   void Awake() override;
   static void Reflect(TypeBuilder<Canvas>& t);
+
+ private:
+  mutable Mat4 worldToPlane_{1};
+  mutable const void* worldToPlaneOf_ = nullptr;
+  mutable std::uint64_t worldToPlaneVersion_ = 0;
 };
 
 /// Fades and locks a subtree of UI. Alpha multiplies down the hierarchy; interactable and

@@ -96,6 +96,7 @@ class RectTransform final : public Component {
   /// Set by the UI's top-down layout pass: this element's rect and the pass that computed it.
   mutable Rect laidOutRectInternal{};
   mutable std::uint64_t laidOutPassInternal = 0;
+  mutable Canvas* laidOutCanvasInternal = nullptr;  ///< the root canvas of that pass
 
  private:
   Vec2 AnchorReference(const Rect& parent) const;
