@@ -283,6 +283,7 @@ void World::RemoveCollider(Collider* c, bool touchObject) {
   ColliderNode* n = c->nodeInternal();
   if (!n || n->info.world != this) return;
   if (n->placed) Unplace(n);
+  if (n->awake) awake_.erase(std::find(awake_.begin(), awake_.end(), n));
   PurgePairs(n->id);
   c->SetNodeInternal(nullptr);
   auto it = entries_.find(n->transform);
@@ -426,7 +427,7 @@ void World::WakeStandalone(ColliderNode* n) {
   n->object->forceActivationState(ACTIVE_TAG);
   if (n->awake) return;
   n->awake = true;
-  awake_.emplace_back(n->collider);
+  awake_.push_back(n);
 }
 
 void World::WakeRestingPair(const ObjectInfo* a, const ObjectInfo* b) {
@@ -441,12 +442,10 @@ void World::WakeRestingPair(const ObjectInfo* a, const ObjectInfo* b) {
 void World::SleepStill() {
   for (BodyNode* b : bodies_)
     if (b->kinematic && b->still) b->body->forceActivationState(ISLAND_SLEEPING);
-  for (auto& r : awake_)
-    if (Collider* c = r.get())
-      if (ColliderNode* n = c->nodeInternal(); n && n->info.world == this && n->awake) {
-        n->awake = false;
-        if (n->object) n->object->forceActivationState(ISLAND_SLEEPING);
-      }
+  for (ColliderNode* n : awake_) {
+    n->awake = false;
+    n->object->forceActivationState(ISLAND_SLEEPING);
+  }
   awake_.clear();
 }
 

@@ -174,7 +174,7 @@ class World final : public EngineSystem {
   std::vector<Ref<Rigidbody>> bodyQueue_;
   btManifoldArray manifolds_;               // scratch for CombineMaterials
   std::vector<ColliderNode*> newProxies_;   // placed standalone during this sync, no broadphase entry yet
-  std::vector<Ref<Collider>> awake_;        // standalone colliders awake for the next step
+  std::vector<ColliderNode*> awake_;        // standalone colliders awake for the next step
   std::vector<TriggerPair> pairs_;          // sorted: overlapping trigger pairs after the last step
   std::array<std::uint32_t, 32> ignore_{};  // bit b of ignore_[a]: layers a and b do not touch
   Vec3 gravity_{0, -9.81f, 0};
