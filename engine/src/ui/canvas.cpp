@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.hpp"
 
+#include <atomic>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -127,8 +128,24 @@ const Mat4& Canvas::WorldToPlaneInternal() const {
   return worldToPlane_;
 }
 
+namespace {
+std::atomic<int> g_canvasGroups{0};
+}  // namespace
+
+CanvasGroup::CanvasGroup() {
+  ++g_canvasGroups;
+}
+CanvasGroup::~CanvasGroup() {
+  --g_canvasGroups;
+}
+int CanvasGroup::CountInternal() {
+  return g_canvasGroups.load(std::memory_order_relaxed);
+}
+
 GroupState EffectiveGroupState(const GameObject* go) {
   GroupState st;
+  // Asked for every drawn graphic: without a group anywhere the walk up finds nothing.
+  if (CanvasGroup::CountInternal() == 0) return st;
   for (const GameObject* g = go; g; g = g->parentObjectInternal()) {
     bool stop = false;
     for (auto& c : g->components()) {

@@ -47,8 +47,9 @@ Rect Image::DrawRect() const {
 }
 
 Rect Image::FitAspect(Rect r) const {
+  if (!preserveAspect || type == ImageType::Sliced) return r;
   RectTransform* rt = rectTransform();
-  if (!rt || !preserveAspect || type == ImageType::Sliced) return r;
+  if (!rt) return r;
   const Vec2 s = spritePixelSize();
   if (s.x <= 0 || s.y <= 0 || r.width() <= 0 || r.height() <= 0) return r;
   const float spriteRatio = s.x / s.y;

@@ -161,8 +161,6 @@ TEST_F(CameraFixture, CamerasDrawInDepthOrder) {
   EXPECT_EQ(all[1], cam);
 }
 
-}  // namespace
-
 TEST_F(CameraFixture, KeptMatricesFollowEveryChangeAfterAFirstProjection) {
   // The matrices are kept between calls: after each change the camera must project like a camera
   // made fresh with the same fields and pose.
@@ -213,3 +211,5 @@ TEST_F(CameraFixture, KeptMatricesFollowEveryChangeAfterAFirstProjection) {
     e.DestroyImmediate(g);
   }
 }
+
+}  // namespace

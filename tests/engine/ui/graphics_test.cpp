@@ -292,3 +292,90 @@ TEST(RichText, TagsSplitRunsAndUnknownTagsStayText) {
   t->SetBold(true);
   EXPECT_EQ(t->fontStyle, FontStyle::Bold);
 }
+
+namespace {
+
+std::string MeshText(const UiMesh& m) {
+  std::string out;
+  for (const UiVertex& v : m.vertices)
+    out += std::to_string(v.position.x) + "," + std::to_string(v.position.y) + " " + std::to_string(v.uv.x) + "," +
+           std::to_string(v.uv.y) + " a" + std::to_string(v.color.a) + "; ";
+  return out + std::to_string(m.indices.size());
+}
+
+}  // namespace
+
+// What the draw reads is kept between frames (the canvas plane of world panels, the rects of the
+// pass): a mesh built while drawing must match one worked out from scratch after every change.
+TEST(DrawnMesh, BuiltWhileDrawingFollowsChangesMadeAfterAFrame) {
+  struct Scene {
+    UiWorld w;
+    Canvas* screen = nullptr;
+    Canvas* panel = nullptr;
+    Image* onScreen = nullptr;
+    Image* onPanel = nullptr;
+    Scene() {
+      screen = w.MakeCanvas("Screen", 0);
+      onScreen = w.MakeImage(screen, "OnScreen", {100, 50}, {400, 200});
+      panel = w.MakeCanvas("Panel", 1);
+      panel->renderMode = RenderMode::WorldSpace;
+      panel->worldSize = {2, 1};
+      panel->transform()->SetPosition({1, 2, 5});
+      onPanel = w.MakeImage(panel, "OnPanel", {20, -10}, {80, 40});
+    }
+  };
+  struct Case {
+    const char* change;
+    std::function<void(Scene&)> apply;
+  };
+  const Case cases[] = {
+      {"nothing", [](Scene&) {}},
+      {"a rect resized",
+       [](Scene& s) {
+         s.onScreen->rectTransform()->SetSizeDelta({300, 90});
+       }},
+      {"a transform moved directly", [](Scene& s) { s.onPanel->transform()->SetLocalPosition(Vec3(-30, 5, 0)); }},
+      {"the world canvas moved",
+       [](Scene& s) {
+         s.panel->transform()->SetPosition({-3, 1, 8});
+       }},
+      {"the world canvas turned",
+       [](Scene& s) {
+         s.panel->transform()->SetEulerAngles({0, 40, 0});
+       }},
+      {"the screen resized", [](Scene& s) { s.w.engine.SetScreenSize(2000, 1000); }},
+      {"a canvas group added",
+       [](Scene& s) {
+         s.screen->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+         s.panel->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.25f;
+       }},
+      {"a filled image",
+       [](Scene& s) {
+         s.onScreen->type = ImageType::Filled;
+         s.onScreen->fillAmount = 0.3f;
+       }},
+  };
+  auto drawnMesh = [](Ui& ui, Image* img) {
+    ui.UpdateLayout();
+    ui.BeginDrawInternal();
+    UiMesh m;
+    img->BuildMesh(m);
+    ui.EndDrawInternal();
+    return m;
+  };
+  for (const Case& c : cases) {
+    Scene s, fresh;  // `fresh` draws for the first time after the change
+    s.w.Frame();
+    fresh.w.Frame();
+    for (Image* img : {s.onScreen, s.onPanel}) (void)drawnMesh(s.w.ui(), img);  // fills what is kept
+    c.apply(s);
+    c.apply(fresh);
+    const std::pair<Image*, Image*> pairs[] = {{s.onScreen, fresh.onScreen}, {s.onPanel, fresh.onPanel}};
+    for (auto [img, ref] : pairs) {
+      const std::string label = std::string(c.change) + ": " + img->gameObject()->name;
+      const UiMesh drawn = drawnMesh(s.w.ui(), img);
+      EXPECT_FALSE(drawn.indices.empty()) << label;
+      EXPECT_EQ(MeshText(drawn), MeshText(drawnMesh(fresh.w.ui(), ref))) << label;
+    }
+  }
+}

@@ -71,6 +71,11 @@ class Canvas final : public Component {
 /// blocksRaycasts are ANDed (a group with ignoreParentGroups stops the walk at itself).
 class CanvasGroup final : public Component {
  public:
+  CanvasGroup();
+  ~CanvasGroup() override;
+  /// How many exist in this process, live or awaiting deletion (none: no group effect to look up).
+  static int CountInternal();
+
   float alpha = 1;
   bool interactable = true;
   bool blocksRaycasts = true;
