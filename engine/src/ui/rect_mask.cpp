@@ -1,6 +1,7 @@
 #include "engine/ui/rect_mask.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "engine/core/game_object.hpp"
@@ -8,11 +9,27 @@
 
 namespace engine::ui {
 
+namespace {
+std::atomic<int> g_enabledRectMasks{0};
+}  // namespace
+
+void RectMask::OnEnable() {
+  ++g_enabledRectMasks;
+}
+void RectMask::OnDisable() {
+  --g_enabledRectMasks;
+}
+int RectMask::EnabledCountInternal() {
+  return g_enabledRectMasks.load(std::memory_order_relaxed);
+}
+
 namespace internal {
 
 bool MaskRectOf(const Graphic& g, Rect& out) {
   bool any = false;
   const GameObject* go = g.gameObject();
+  // Above an active object every object is active: its enabled masks would be counted.
+  if (RectMask::EnabledCountInternal() == 0 && go && go->activeInHierarchy()) return false;
   for (const GameObject* a = go ? go->parentObjectInternal() : nullptr; a; a = a->parentObjectInternal()) {
     const RectMask* m = Find<RectMask>(a);
     if (!m || !m->enabled()) continue;

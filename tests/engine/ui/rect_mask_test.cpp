@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "ui_fixture.hpp"
 
 using namespace uitest;
@@ -71,4 +73,45 @@ TEST(RectMask, NestedMasksClipToTheirOverlapAndPressesOutsideMissTheirGraphics) 
   w.Frame();
   EXPECT_EQ(w.ui().SelectableAt({600, 1344}), b);
   EXPECT_EQ(w.ui().SelectableAt({740, 1344}), nullptr) << "on the picture but outside the masks";
+}
+
+// Without an enabled mask anywhere nothing is looked up: a mask coming back, or a new one, must clip again.
+TEST(RectMask, ClipsAgainAfterBeingSwitchedOffAndOnOrAddedAfterAFrame) {
+  struct Case {
+    const char* change;
+    std::function<void(MaskWorld&)> apply;
+    float area;
+  };
+  const Case cases[] = {
+      {"disabled", [](MaskWorld& w) { w.mask->SetEnabled(false); }, 400 * 50},
+      {"disabled and enabled again",
+       [](MaskWorld& w) {
+         w.mask->SetEnabled(false);
+         w.Frame();
+         w.mask->SetEnabled(true);
+       },
+       200 * 50},
+      {"its object deactivated and activated again",
+       [](MaskWorld& w) {
+         w.maskRect->gameObject()->SetActive(false);
+         w.Frame();
+         w.maskRect->gameObject()->SetActive(true);
+       },
+       200 * 50},
+      {"destroyed", [](MaskWorld& w) { w.engine.DestroyImmediate(w.mask); }, 400 * 50},
+      {"destroyed, then another added",
+       [](MaskWorld& w) {
+         w.engine.DestroyImmediate(w.mask);
+         w.Frame();
+         w.maskRect->gameObject()->AddComponent<RectMask>();
+       },
+       200 * 50},
+  };
+  for (const Case& c : cases) {
+    MaskWorld w;
+    w.Frame();
+    c.apply(w);
+    w.Frame();
+    EXPECT_NEAR(Area(w.Clipped()), c.area, 1e-1f) << c.change;
+  }
 }

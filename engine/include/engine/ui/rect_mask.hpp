@@ -13,6 +13,10 @@ namespace engine::ui {
 /// keep them inside the rect.
 class RectMask final : public Component {
  public:
+  void OnEnable() override;
+  void OnDisable() override;
+  /// Enabled masks on active objects, in this process (none: nothing drawn is clipped).
+  static int EnabledCountInternal();
   static void Reflect(TypeBuilder<RectMask>&) {}
 };
 
