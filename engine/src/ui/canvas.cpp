@@ -82,9 +82,32 @@ Canvas* Canvas::rootCanvas() const {
   return found;
 }
 
+bool Canvas::PlacedKey::operator==(const PlacedKey&) const = default;
+
 void Canvas::ApplyTransformInternal() const {
   Transform* t = transform();
   if (!t) return;
+  // Every layout asks: when nothing it reads moved since the last time, the transform is still right.
+  Engine* e = engine() ? engine() : Engine::Current();
+  const PlacedKey key{t,
+                      t->versionInternal(),
+                      e ? e->screenWidth() : -1,
+                      e ? e->screenHeight() : -1,
+                      renderMode,
+                      pixelsPerUnit,
+                      scaleMode,
+                      constantScaleFactor,
+                      referenceResolution,
+                      screenMatchMode,
+                      matchWidthOrHeight};
+  if (placedValid_ && key == placed_) return;
+  PlaceTransform(t);
+  placed_ = key;
+  placed_.version = t->versionInternal();  // after our own writes
+  placedValid_ = true;
+}
+
+void Canvas::PlaceTransform(Transform* t) const {
   if (isWorldSpace()) {
     // Reference pixels down to metres, whatever the parents' scale.
     const float k = 1.0f / std::max(pixelsPerUnit, 1e-3f);

@@ -344,6 +344,12 @@ TEST(DrawnMesh, BuiltWhileDrawingFollowsChangesMadeAfterAFrame) {
          s.panel->transform()->SetEulerAngles({0, 40, 0});
        }},
       {"the screen resized", [](Scene& s) { s.w.engine.SetScreenSize(2000, 1000); }},
+      {"the canvas scaler changed", [](Scene& s) { s.screen->matchWidthOrHeight = 1; }},
+      {"a world canvas's pixels per metre changed", [](Scene& s) { s.panel->pixelsPerUnit = 40; }},
+      {"the screen canvas moved by hand",
+       [](Scene& s) {
+         s.screen->transform()->SetPosition({5, 5, 0});
+       }},
       {"a canvas group added",
        [](Scene& s) {
          s.screen->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
@@ -364,12 +370,12 @@ TEST(DrawnMesh, BuiltWhileDrawingFollowsChangesMadeAfterAFrame) {
     return m;
   };
   for (const Case& c : cases) {
-    Scene s, fresh;  // `fresh` draws for the first time after the change
+    Scene s, fresh;  // `fresh` is changed before its first frame: nothing kept from before
     s.w.Frame();
-    fresh.w.Frame();
     for (Image* img : {s.onScreen, s.onPanel}) (void)drawnMesh(s.w.ui(), img);  // fills what is kept
     c.apply(s);
     c.apply(fresh);
+    fresh.w.Frame();
     const std::pair<Image*, Image*> pairs[] = {{s.onScreen, fresh.onScreen}, {s.onPanel, fresh.onPanel}};
     for (auto [img, ref] : pairs) {
       const std::string label = std::string(c.change) + ": " + img->gameObject()->name;
@@ -377,5 +383,10 @@ TEST(DrawnMesh, BuiltWhileDrawingFollowsChangesMadeAfterAFrame) {
       EXPECT_FALSE(drawn.indices.empty()) << label;
       EXPECT_EQ(MeshText(drawn), MeshText(drawnMesh(fresh.w.ui(), ref))) << label;
     }
+    // The canvases place their own transforms whatever was kept.
+    const Vec2 screen(s.w.engine.screenWidth(), s.w.engine.screenHeight());
+    EXPECT_EQ(Vec2(s.screen->transform()->position()), screen * 0.5f) << c.change;
+    EXPECT_FLOAT_EQ(s.screen->transform()->localScale().x, s.screen->scaleFactor()) << c.change;
+    EXPECT_FLOAT_EQ(s.panel->transform()->localScale().x, 1 / s.panel->pixelsPerUnit) << c.change;
   }
 }

@@ -62,6 +62,23 @@ class Canvas final : public Component {
   static void Reflect(TypeBuilder<Canvas>& t);
 
  private:
+  void PlaceTransform(Transform* t) const;
+  // What the transform was last placed from.
+  struct PlacedKey {
+    const void* transform;
+    std::uint64_t version;
+    int screenWidth, screenHeight;
+    RenderMode renderMode;
+    float pixelsPerUnit;
+    ScaleMode scaleMode;
+    float constantScaleFactor;
+    Vec2 referenceResolution;
+    ScreenMatchMode screenMatchMode;
+    float matchWidthOrHeight;
+    bool operator==(const PlacedKey&) const;
+  };
+  mutable PlacedKey placed_{};
+  mutable bool placedValid_ = false;
   mutable Mat4 worldToPlane_{1};
   mutable const void* worldToPlaneOf_ = nullptr;
   mutable std::uint64_t worldToPlaneVersion_ = 0;
