@@ -10,17 +10,49 @@
 namespace engine {
 
 void Transform::MarkDirty() {
-  // Iterative: deep hierarchies must not blow the stack.
-  std::vector<Transform*> stack{this};
-  while (!stack.empty()) {
-    Transform* t = stack.back();
-    stack.pop_back();
+  // Iterative: deep hierarchies must not blow the stack. One stack, kept in a short array and
+  // spilling only for wide trees, so a move allocates nothing.
+  constexpr size_t kLocal = 64;
+  Transform* local[kLocal];
+  size_t count = 0;
+  std::vector<Transform*> spill;
+  local[count++] = this;
+  while (count > 0 || !spill.empty()) {
+    Transform* t;
+    if (!spill.empty()) {
+      t = spill.back();
+      spill.pop_back();
+    } else {
+      t = local[--count];
+    }
     t->dirty_ = true;
     ++t->version_;
     if (t->watched_ && !t->changeQueued_ && t->gameObject() && t->engine())
       t->engine()->QueueChangedTransformInternal(t);
-    for (auto& c : t->gameObject()->childrenInternal()) stack.push_back(c->transform());
+    if (t->drawQueue_ && t->drawQueuedAt_ < 0) {
+      t->drawQueuedAt_ = static_cast<std::int64_t>(t->drawQueue_->size());
+      t->drawQueue_->push_back(t);
+    }
+    for (auto& c : t->gameObject()->childrenInternal()) {
+      if (spill.empty() && count < kLocal)
+        local[count++] = c->transform();
+      else
+        spill.push_back(c->transform());
+    }
   }
+}
+
+void Transform::JoinDrawQueueInternal(std::vector<Transform*>* queue) {
+  ++drawUsers_;
+  drawQueue_ = queue;
+}
+
+void Transform::LeaveDrawQueueInternal() {
+  if (drawUsers_ == 0 || --drawUsers_ > 0) return;
+  // Nothing of it is drawn any more: a transform about to go must not stay listed.
+  if (drawQueue_ && drawQueuedAt_ >= 0) (*drawQueue_)[static_cast<size_t>(drawQueuedAt_)] = nullptr;
+  drawQueuedAt_ = -1;
+  drawQueue_ = nullptr;
 }
 
 void Transform::UpdateWorld() const {

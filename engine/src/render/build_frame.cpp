@@ -47,29 +47,45 @@ void FrustumPlanes(const Mat4& m, Vec4 planes[6]) {
   planes[5] = r3 - r2;
 }
 
-// Marks (1) each entry whose bounds (packed centres and half sizes) reach inside all six planes.
-// Branch-free over plain arrays, so the compiler runs it over several entries per instruction.
-void CullBounds(const Vec4 planes[6], const float* const b[6], size_t n, std::uint8_t* __restrict inside) {
+// The six planes as packed coefficients, with the absolute normals a box's half size reaches by.
+struct CullPlanes {
   float px[6], py[6], pz[6], pw[6], ax[6], ay[6], az[6];
-  for (int k = 0; k < 6; ++k) {
-    px[k] = planes[k].x;
-    py[k] = planes[k].y;
-    pz[k] = planes[k].z;
-    pw[k] = planes[k].w;
-    ax[k] = std::abs(planes[k].x);
-    ay[k] = std::abs(planes[k].y);
-    az[k] = std::abs(planes[k].z);
+  explicit CullPlanes(const Vec4 planes[6]) {
+    for (int k = 0; k < 6; ++k) {
+      px[k] = planes[k].x;
+      py[k] = planes[k].y;
+      pz[k] = planes[k].z;
+      pw[k] = planes[k].w;
+      ax[k] = std::abs(planes[k].x);
+      ay[k] = std::abs(planes[k].y);
+      az[k] = std::abs(planes[k].z);
+    }
   }
+  // Whether a box lies wholly outside one plane (never for a box of NaNs: its entries decide).
+  bool Outside(float cx, float cy, float cz, float hx, float hy, float hz) const {
+    for (int k = 0; k < 6; ++k)
+      if (px[k] * cx + py[k] * cy + pz[k] * cz + pw[k] + ax[k] * hx + ay[k] * hy + az[k] * hz < 0) return true;
+    return false;
+  }
+};
+
+// Marks (1) each entry in [begin, end) whose bounds (packed centres and half sizes) reach inside all
+// six planes. Branch-free over plain arrays, so the compiler runs it over several entries per
+// instruction.
+void CullBounds(const CullPlanes& p, const float* const b[6], size_t begin, size_t end,
+                std::uint8_t* __restrict inside) {
   const float* __restrict cx = b[0];
   const float* __restrict cy = b[1];
   const float* __restrict cz = b[2];
   const float* __restrict hx = b[3];
   const float* __restrict hy = b[4];
   const float* __restrict hz = b[5];
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = begin; i < end; ++i) {
     int in = 1;
     for (int k = 0; k < 6; ++k)
-      in &= px[k] * cx[i] + py[k] * cy[i] + pz[k] * cz[i] + pw[k] + ax[k] * hx[i] + ay[k] * hy[i] + az[k] * hz[i] >= 0;
+      in &= p.px[k] * cx[i] + p.py[k] * cy[i] + p.pz[k] * cz[i] + p.pw[k] + p.ax[k] * hx[i] + p.ay[k] * hy[i] +
+                p.az[k] * hz[i] >=
+            0;
     inside[i] = static_cast<std::uint8_t>(in);
   }
 }
@@ -162,14 +178,25 @@ void FrameBuilder::Build(Engine& e, FrameData& out) {
     const Vec3 camForward = cam->transform()->forward();
     const int mask = cam->cullingMask;
 
-    // 1. What the camera sees: world bounds against the view frustum.
+    // 1. What the camera sees: world bounds against the view frustum, a run of entries dropped
+    // at once when its bounds are out of view. The runs that stay are listed for step 2.
     Vec4 planes[6];
     FrustumPlanes(cf.proj * cf.view, planes);
+    const CullPlanes cull(planes);
     const size_t n = entries.size();
     inside_.resize(n);
     const float* b[6];
     for (int k = 0; k < 6; ++k) b[k] = world->boundsInternal(k).data();
-    CullBounds(planes, b, n, inside_.data());
+    world->RefreshClustersInternal();
+    const float* cb[6];
+    for (int k = 0; k < 6; ++k) cb[k] = world->clusterBoundsInternal(k).data();
+    constexpr size_t kRun = RenderWorld::kClusterSize;
+    seenRuns_.clear();
+    for (size_t c = 0; c < world->clusterCountInternal(); ++c) {
+      if (cull.Outside(cb[0][c], cb[1][c], cb[2][c], cb[3][c], cb[4][c], cb[5][c])) continue;
+      seenRuns_.push_back(static_cast<std::uint32_t>(c));
+      CullBounds(cull, b, c * kRun, std::min(n, (c + 1) * kRun), inside_.data());
+    }
 
     // 2. Opaque and blended apart, each with its distance along the view axis; the renderers
     // themselves are only touched for what passed.
@@ -179,24 +206,25 @@ void FrameBuilder::Build(Engine& e, FrameData& out) {
     const float* cx = b[0];
     const float* cy = b[1];
     const float* cz = b[2];
-    for (size_t i = 0; i < n; ++i) {
-      if (!inside_[i]) continue;
-      world->RefreshMaterialInternal(i);
-      const DrawEntry& d = entries[i];
-      if (d.key < 0) continue;
-      const MeshRenderer* r = d.renderer;
-      if (mask != -1 && !(mask & (1 << (r->gameObject()->layer & 31)))) continue;
-      const float depth = (cx[i] - cf.position.x) * camForward.x + (cy[i] - cf.position.y) * camForward.y +
-                          (cz[i] - cf.position.z) * camForward.z;
-      const auto index = static_cast<std::uint32_t>(i);
-      if (d.transparent || r->material.color.a < 0.999f) {
-        transparent_.push_back({depth, index, d.key});
-      } else {
-        opaque_.push_back({depth, index, d.key});
-        nearest = std::min(nearest, depth);
-        farthest = std::max(farthest, depth);
+    for (const std::uint32_t run : seenRuns_)
+      for (size_t i = run * kRun, runEnd = std::min(n, (run + 1) * kRun); i < runEnd; ++i) {
+        if (!inside_[i]) continue;
+        world->RefreshMaterialInternal(i);
+        const DrawEntry& d = entries[i];
+        if (d.key < 0) continue;
+        const MeshRenderer* r = d.renderer;
+        if (mask != -1 && !(mask & (1 << (r->gameObject()->layer & 31)))) continue;
+        const float depth = (cx[i] - cf.position.x) * camForward.x + (cy[i] - cf.position.y) * camForward.y +
+                            (cz[i] - cf.position.z) * camForward.z;
+        const auto index = static_cast<std::uint32_t>(i);
+        if (d.transparent || r->material.color.a < 0.999f) {
+          transparent_.push_back({depth, index, d.key});
+        } else {
+          opaque_.push_back({depth, index, d.key});
+          nearest = std::min(nearest, depth);
+          farthest = std::max(farthest, depth);
+        }
       }
-    }
 
     // 3. Opaque: near slices first, then grouped by batch key in the order keys first appear.
     // Both at once: one counting sort over (key, slice), the keys ranked by the slice and place
@@ -281,6 +309,14 @@ void FrameBuilder::BuildOutline(RenderWorld& world, const Camera& cam, const Out
   const ComponentType* rendererType = world.meshRendererTypeInternal();
   Vec2 lo(1e30f), hi(-1e30f);
   bool wholeView = false;
+  // The camera's world-to-screen mapping with its matrices worked out once for every corner.
+  const Vec4 rect = cf.pixelRect;
+  auto ToScreen = [&](const Vec3& p) {
+    const Vec4 view = cf.view * Vec4(p, 1);
+    const Vec4 clip = cf.proj * view;
+    const float w = clip.w != 0 ? clip.w : 1e-12f;
+    return Vec3(rect.x + ((clip.x / w) * 0.5f + 0.5f) * rect.z, rect.y + ((clip.y / w) * 0.5f + 0.5f) * rect.w, view.z);
+  };
   for (int pass = 0; pass < 2; ++pass) {
     const bool overlayPass = pass == 1;
     outlineItems_.clear();
@@ -310,7 +346,7 @@ void FrameBuilder::BuildOutline(RenderWorld& world, const Camera& cam, const Out
       const Vec3 bmax = world.centreInternal(item.slot) + world.extentInternal(item.slot);
       for (int k = 0; k < 8 && !wholeView; ++k) {
         Vec3 p((k & 1) ? bmax.x : bmin.x, (k & 2) ? bmax.y : bmin.y, (k & 4) ? bmax.z : bmin.z);
-        Vec3 sp = cam.WorldToScreenPoint(p);
+        const Vec3 sp = ToScreen(p);
         if (sp.z <= cam.nearClipPlane) {
           wholeView = true;  // crosses the camera plane: no safe projection
           break;

@@ -48,7 +48,10 @@ RenderWorld::RenderWorld(Engine& engine)
 
 RenderWorld::~RenderWorld() {
   // Components outliving the world (shutdown order) must not point into it.
-  for (auto& e : entries_) e.renderer->drawSlotInternal = -1;
+  for (auto& e : entries_) {
+    e.renderer->drawSlotInternal = -1;
+    e.transform->LeaveDrawQueueInternal();
+  }
 }
 
 RenderWorld& RenderWorld::Install(Engine& engine) {
@@ -98,9 +101,11 @@ void RenderWorld::AddInternal(MeshRenderer* r) {
   internal::DrawEntry e;
   e.renderer = r;
   e.transform = r->transform();
+  e.transform->JoinDrawQueueInternal(&moved_);
   entries_.push_back(e);
   poses_.emplace_back();
   for (auto& b : bounds_) b.push_back(0);
+  ResizeClusters();
   const size_t i = entries_.size() - 1;
   RefreshPose(i);
   RefreshKey(i);
@@ -111,6 +116,7 @@ void RenderWorld::RemoveInternal(MeshRenderer* r) {
   if (slot < 0 || static_cast<size_t>(slot) >= entries_.size() || entries_[static_cast<size_t>(slot)].renderer != r)
     return;
   const size_t i = static_cast<size_t>(slot), last = entries_.size() - 1;
+  entries_[i].transform->LeaveDrawQueueInternal();
   if (i != last) {
     entries_[i] = entries_[last];
     poses_[i] = poses_[last];
@@ -121,11 +127,15 @@ void RenderWorld::RemoveInternal(MeshRenderer* r) {
   poses_.pop_back();
   for (auto& b : bounds_) b.pop_back();
   r->drawSlotInternal = -1;
+  ResizeClusters();
+  if (i < entries_.size()) clusterDirty_[i / kClusterSize] = 1;
+  if (!entries_.empty()) clusterDirty_[(entries_.size() - 1) / kClusterSize] = 1;  // the run that lost one
 }
 
 void RenderWorld::RefreshPose(size_t i) {
   internal::DrawEntry& e = entries_[i];
   e.version = e.transform->versionInternal();
+  clusterDirty_[i / kClusterSize] = 1;
   const Mat4& m = e.transform->localToWorldMatrix();
   internal::DrawPose& pose = poses_[i];
   std::memcpy(pose.model, &m[0][0], sizeof(pose.model));
@@ -141,6 +151,31 @@ void RenderWorld::RefreshPose(size_t i) {
     bounds_[k][i] = wc[k];
     bounds_[3 + k][i] = std::abs(m[0][k]) * h.x + std::abs(m[1][k]) * h.y + std::abs(m[2][k]) * h.z;
   }
+}
+
+void RenderWorld::ResizeClusters() {
+  const size_t count = (entries_.size() + kClusterSize - 1) / kClusterSize;
+  if (count == clusterDirty_.size()) return;
+  clusterDirty_.resize(count, 1);
+  for (auto& b : clusterBounds_) b.resize(count, 0);
+}
+
+void RenderWorld::RefreshCluster(size_t c) {
+  const size_t begin = c * kClusterSize, end = std::min(entries_.size(), begin + kClusterSize);
+  for (int k = 0; k < 3; ++k) {
+    float lo = 1e30f, hi = -1e30f;
+    const float* centre = bounds_[k].data();
+    const float* half = bounds_[3 + k].data();
+    for (size_t i = begin; i < end; ++i) {
+      lo = std::min(lo, centre[i] - half[i]);
+      hi = std::max(hi, centre[i] + half[i]);
+    }
+    const float mid = (lo + hi) * 0.5f, ext = (hi - lo) * 0.5f;
+    // Grown well past rounding, so a run drops only entries each of which the exact test drops.
+    clusterBounds_[k][c] = mid;
+    clusterBounds_[3 + k][c] = ext + 1e-3f * (std::abs(mid) + ext) + 1e-2f;
+  }
+  clusterDirty_[c] = 0;
 }
 
 void RenderWorld::RefreshKey(size_t i) {
@@ -166,8 +201,25 @@ int RenderWorld::KeyId(const internal::BatchKeyData& k) {
 }
 
 void RenderWorld::RefreshPosesInternal() {
-  for (size_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i].transform->versionInternal() != entries_[i].version) RefreshPose(i);
+  // Only what moved since the last frame: the transforms queued themselves, each with its renderers.
+  for (size_t q = 0; q < moved_.size(); ++q) {
+    Transform* t = moved_[q];
+    if (!t) continue;  // its renderers left the list
+    t->TakenFromDrawQueueInternal();
+    for (const auto& c : t->gameObject()->components()) {
+      if (c->type() != meshRendererType_) continue;
+      const int slot = static_cast<const MeshRenderer*>(c.get())->drawSlotInternal;
+      if (slot < 0) continue;
+      const auto i = static_cast<size_t>(slot);
+      if (entries_[i].transform == t && entries_[i].version != t->versionInternal()) RefreshPose(i);
+    }
+  }
+  moved_.clear();
+}
+
+void RenderWorld::RefreshClustersInternal() {
+  for (size_t c = 0; c < clusterDirty_.size(); ++c)
+    if (clusterDirty_[c]) RefreshCluster(c);
 }
 
 // ---------------------------------------------------------------- cameras, lights, outlines

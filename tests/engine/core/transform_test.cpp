@@ -2,6 +2,8 @@
 // the component queries that walk it.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "recorder.hpp"
@@ -212,6 +214,26 @@ TEST_F(TransformTest, WatchedTransformsReportPoseChangesOnce) {
   std::uint64_t v = c->versionInternal();
   p->SetLocalScale({2, 2, 2});
   EXPECT_GT(c->versionInternal(), v);
+}
+
+TEST_F(TransformTest, AMoveReachesEveryDescendantOfWideAndDeepTrees) {
+  // More children than a move keeps on its short list, each with children, under a deep chain.
+  Transform* root = e.CreateObject("Root")->transform();
+  Transform* deep = root;
+  for (int i = 0; i < 300; ++i) deep = e.CreateObject("D", deep)->transform();
+  std::vector<Transform*> all{deep};
+  for (int i = 0; i < 100; ++i) {
+    Transform* c = e.CreateObject("C", root)->transform();
+    all.push_back(c);
+    for (int j = 0; j < 3; ++j) all.push_back(e.CreateObject("G", c)->transform());
+  }
+  std::vector<std::uint64_t> before;
+  for (Transform* t : all) before.push_back(t->versionInternal());
+  root->SetLocalPosition({0, 5, 0});
+  for (size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(all[i]->versionInternal(), before[i] + 1) << "descendant " << i << " marked once";
+    EXPECT_FLOAT_EQ(all[i]->position().y, 5) << "descendant " << i;
+  }
 }
 
 // Component queries in the engine's order: scene load order, then depth-first, children in order.

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "engine/assets/assets_system.hpp"
 #include "engine/core/engine.hpp"
@@ -47,6 +49,26 @@ struct WorldFixture : ::testing::Test {
     return rs->lastStats().meshInstances;
   }
 };
+
+// Every listed entry's cached pose and bounds are its transform's, as worked out afresh.
+::testing::AssertionResult PosesMatchTransforms(Engine& e) {
+  const RenderWorld& w = RenderWorld::Of(e);
+  for (size_t i = 0; i < w.drawEntriesInternal().size(); ++i) {
+    const internal::DrawEntry& d = w.drawEntriesInternal()[i];
+    const Mat4& m = d.transform->localToWorldMatrix();
+    const float* pose = w.poseInternal(i).model;
+    for (int k = 0; k < 16; ++k)
+      if (pose[k] != (&m[0][0])[k])
+        return ::testing::AssertionFailure() << "'" << d.renderer->gameObject()->name << "': model[" << k << "] is "
+                                             << pose[k] << ", its transform says " << (&m[0][0])[k];
+    Vec3 lo, hi;
+    d.renderer->GetWorldBounds(lo, hi);
+    if (glm::length(w.centreInternal(i) - (lo + hi) * 0.5f) > 1e-4f ||
+        glm::length(w.extentInternal(i) - (hi - lo) * 0.5f) > 1e-4f)
+      return ::testing::AssertionFailure() << "'" << d.renderer->gameObject()->name << "': stale bounds";
+  }
+  return ::testing::AssertionSuccess();
+}
 
 TEST_F(WorldFixture, RenderersLeaveTheDrawListWhenDisabledDeactivatedOrDestroyed) {
   MeshRenderer* a = Add({0, 0, 5});
@@ -242,6 +264,243 @@ TEST_F(WorldFixture, ChangesAfterTheFirstFrameAreDrawnInTheNextOne) {
   b->material.SetUnlit(false);
   EXPECT_EQ(Drawn(), 2);
   EXPECT_EQ(rs->lastStats().drawCalls, 1);
+}
+
+// Poses are worked out again only for what moved: every way a drawn transform's world pose changes
+// reaches the next frame, and what leaves the draw list on the way is forgotten safely.
+TEST_F(WorldFixture, EveryWayAnEntryMovesReachesItsCachedPose) {
+  struct Case {
+    const char* what;
+    std::function<void(MeshRenderer&)> change;
+    int instances;
+  };
+  const Case cases[] = {
+      {"moved itself",
+       [](MeshRenderer& r) {
+         r.transform()->SetPosition({0, 1, 6});
+       },
+       3},
+      {"its grandparent moved",
+       [](MeshRenderer& r) {
+         r.transform()->root()->SetPosition({0, 0, -30});
+       },
+       1},
+      {"rotated and scaled",
+       [](MeshRenderer& r) {
+         r.transform()->SetEulerAngles({0, 45, 30});
+         r.transform()->SetLocalScale({3, 1, 2});
+       },
+       3},
+      {"reparented keeping its local pose",
+       [](MeshRenderer& r) {
+         GameObject* away = r.engine()->CreateObject("Away");
+         away->transform()->SetPosition({0, 0, -30});
+         r.transform()->SetParent(away->transform(), false);
+       },
+       2},
+      {"moved while disabled, then enabled",
+       [](MeshRenderer& r) {
+         r.SetEnabled(false);
+         r.engine()->Frame(1.0f / 60);
+         r.transform()->SetPosition({0, 0, -5});
+         r.engine()->Frame(1.0f / 60);
+         r.SetEnabled(true);
+       },
+       2},
+      {"its parent moved while its object was inactive",
+       [](MeshRenderer& r) {
+         r.gameObject()->SetActive(false);
+         r.engine()->Frame(1.0f / 60);
+         r.transform()->parent()->SetPosition({0, 0, -30});
+         r.gameObject()->SetActive(true);
+       },
+       2},
+      {"moved, disabled and enabled in one frame",
+       [](MeshRenderer& r) {
+         r.transform()->SetPosition({0, 0, -5});
+         r.SetEnabled(false);
+         r.SetEnabled(true);
+         r.transform()->SetPosition({0, 2, 7});
+       },
+       3},
+      {"a second renderer on its object left while it moved",
+       [](MeshRenderer& r) {
+         auto* twin = r.gameObject()->AddComponent<MeshRenderer>();
+         r.engine()->Frame(1.0f / 60);
+         r.transform()->SetPosition({0, 0, 8});
+         r.engine()->DestroyImmediate(twin);
+         r.transform()->SetPosition({0, 0, -5});
+       },
+       2},
+      {"moved, then destroyed in the same frame",
+       [](MeshRenderer& r) {
+         r.transform()->SetPosition({0, 0, 8});
+         r.engine()->DestroyImmediate(r.gameObject());
+       },
+       2},
+      {"its parent moved, then destroyed with it",
+       [](MeshRenderer& r) {
+         r.transform()->root()->SetPosition({0, 0, 8});
+         r.engine()->DestroyImmediate(r.transform()->root()->gameObject());
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    GameObject* top = e.CreateObject("Top");
+    GameObject* parent = e.CreateObject("Parent", top->transform());
+    Add({-1, 0, 5}, top->transform());
+    Add({0, 0, 5});
+    MeshRenderer* r = Add({1, 0, 5}, parent->transform());
+    EXPECT_EQ(Drawn(), 3) << c.what;
+    c.change(*r);
+    EXPECT_EQ(Drawn(), c.instances) << c.what;
+    EXPECT_TRUE(PosesMatchTransforms(e)) << c.what;
+    // Still followed afterwards: a later move of everything left reaches every entry.
+    for (const auto& d : RenderWorld::Of(e).drawEntriesInternal())
+      if (d.renderer->gameObject() != cam->gameObject()) d.transform->root()->SetPosition({0, 1, 1});
+    e.Frame(1.0f / 60);
+    EXPECT_TRUE(PosesMatchTransforms(e)) << c.what << ", then moved again";
+    std::vector<GameObject*> roots;
+    for (const auto& d : RenderWorld::Of(e).drawEntriesInternal())
+      if (std::find(roots.begin(), roots.end(), d.transform->root()->gameObject()) == roots.end())
+        roots.push_back(d.transform->root()->gameObject());
+    for (GameObject* g : roots) e.DestroyImmediate(g);
+    ASSERT_TRUE(RenderWorld::Of(e).drawEntriesInternal().empty()) << c.what;
+  }
+}
+
+// Culling drops whole runs of entries whose bounds are out of view; what is drawn stays exactly what
+// each entry's own bounds say, whichever way an entry leaves, joins or changes its run.
+TEST_F(WorldFixture, RunsOfEntriesCulledTogetherDrawWhatEachEntrysBoundsSay) {
+  constexpr int kRoom = static_cast<int>(RenderWorld::kClusterSize);
+  struct Rooms {
+    std::vector<GameObject*> root;
+    std::vector<std::vector<MeshRenderer*>> cubes;
+  };
+  // Four rooms of one run each, in creation order: ahead, behind, far to the right, further ahead.
+  auto build = [&] {
+    Rooms rooms;
+    const Vec3 at[] = {{0, 0, 10}, {0, 0, -10}, {100, 0, 10}, {0, 0, 30}};
+    for (const Vec3& c : at) {
+      GameObject* root = e.CreateObject("Room");
+      root->transform()->SetPosition(c);
+      rooms.root.push_back(root);
+      rooms.cubes.emplace_back();
+      for (int i = 0; i < kRoom; ++i) {
+        GameObject* g = e.CreateObject("Cube", root->transform());
+        g->transform()->SetLocalPosition({(i % 8) * 0.5f - 2, (i / 8) * 0.5f - 2, 0});
+        g->transform()->SetLocalScale(Vec3(0.3f));
+        rooms.cubes.back().push_back(g->AddComponent<MeshRenderer>());
+      }
+    }
+    return rooms;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Rooms&)> change;
+    int drawn;
+  };
+  const Case cases[] = {
+      {"unchanged: the two rooms ahead", [](Rooms&) {}, 2 * kRoom},
+      {"one from behind moves ahead, its run now reaching into view",
+       [](Rooms& r) {
+         r.cubes[1][5]->transform()->SetPosition({0, 0, 12});
+       },
+       2 * kRoom + 1},
+      {"one ahead moves behind",
+       [](Rooms& r) {
+         r.cubes[0][10]->transform()->SetPosition({0, 0, -12});
+       },
+       2 * kRoom - 1},
+      {"one ahead moves behind, then back ahead in the next frame",
+       [this](Rooms& r) {
+         r.cubes[0][10]->transform()->SetPosition({0, 0, -12});
+         e.Frame(1.0f / 60);
+         r.cubes[0][10]->transform()->SetPosition({0, 1, 20});
+       },
+       2 * kRoom},
+      {"destroyed in a run out of view: the last entry, in view, takes its place",
+       [this](Rooms& r) { e.DestroyImmediate(r.cubes[1][7]->gameObject()); }, 2 * kRoom},
+      {"destroyed in view: the last entry takes its place in that run",
+       [this](Rooms& r) { e.DestroyImmediate(r.cubes[0][3]->gameObject()); }, 2 * kRoom - 1},
+      {"the last entry destroyed", [this](Rooms& r) { e.DestroyImmediate(r.cubes[3][kRoom - 1]->gameObject()); },
+       2 * kRoom - 1},
+      {"a new renderer enabled later, in view, starts a run",
+       [this](Rooms&) {
+         GameObject* g = e.CreateObject("Late");
+         g->transform()->SetPosition({0, 0, 12});
+         g->AddComponent<MeshRenderer>();
+       },
+       2 * kRoom + 1},
+      {"one behind disabled, moved ahead and enabled again",
+       [this](Rooms& r) {
+         r.cubes[1][2]->SetEnabled(false);
+         e.Frame(1.0f / 60);
+         r.cubes[1][2]->transform()->SetPosition({0, 0, 12});
+         r.cubes[1][2]->SetEnabled(true);
+       },
+       2 * kRoom + 1},
+      {"a whole room brought into view by its parent",
+       [](Rooms& r) {
+         r.root[2]->transform()->SetPosition({0, 0, 20});
+       },
+       3 * kRoom},
+      {"a room ahead deactivated", [](Rooms& r) { r.root[0]->SetActive(false); }, kRoom},
+      {"one behind stretched until it reaches into view",
+       [](Rooms& r) {
+         r.cubes[1][0]->transform()->SetLocalScale({1, 1, 60});
+       },
+       2 * kRoom + 1},
+      {"the camera turned round",
+       [this](Rooms&) {
+         cam->transform()->SetEulerAngles({0, 180, 0});
+       },
+       kRoom},
+  };
+  for (const Case& c : cases) {
+    Rooms rooms = build();
+    EXPECT_EQ(Drawn(), 2 * kRoom) << c.what;
+    c.change(rooms);
+    EXPECT_EQ(Drawn(), c.drawn) << c.what;
+    EXPECT_TRUE(PosesMatchTransforms(e)) << c.what;
+    for (GameObject* root : rooms.root) e.DestroyImmediate(root);
+    for (const auto& d : std::vector<internal::DrawEntry>(RenderWorld::Of(e).drawEntriesInternal()))
+      e.DestroyImmediate(d.renderer->gameObject());
+    cam->transform()->SetEulerAngles({0, 0, 0});
+  }
+}
+
+TEST(RenderWorldPerEngine, EachEngineFollowsItsOwnMoves) {
+  Engine a;
+  rendertest::InstallSystems(a);
+  a.CreateScene("A");
+  RenderSystem& ra = RenderSystem::Install(a, {RenderBackendKind::Null});
+  a.CreateObject("Cam")->AddComponent<Camera>();
+  GameObject* ga = a.CreateObject("R");
+  ga->transform()->SetPosition({0, 0, 5});
+  ga->AddComponent<MeshRenderer>();
+  Engine b;
+  rendertest::InstallSystems(b);
+  b.CreateScene("B");
+  RenderSystem& rb = RenderSystem::Install(b, {RenderBackendKind::Null});
+  b.CreateObject("Cam")->AddComponent<Camera>();
+  GameObject* gb = b.CreateObject("R");
+  gb->transform()->SetPosition({0, 0, 5});
+  gb->AddComponent<MeshRenderer>();
+  a.Frame(1.0f / 60);
+  b.Frame(1.0f / 60);
+
+  // Each moves out of view; only the engine that draws a frame sees its own move, and both do.
+  ga->transform()->SetPosition({0, 0, -5});
+  b.Frame(1.0f / 60);
+  EXPECT_EQ(rb.lastStats().meshInstances, 1);
+  gb->transform()->SetPosition({0, 0, -5});
+  a.Frame(1.0f / 60);
+  EXPECT_EQ(ra.lastStats().meshInstances, 0);
+  b.Frame(1.0f / 60);
+  EXPECT_EQ(rb.lastStats().meshInstances, 0);
+  EXPECT_TRUE(PosesMatchTransforms(a));
+  EXPECT_TRUE(PosesMatchTransforms(b));
 }
 
 TEST(RenderSettingsPerEngine, TwoEnginesKeepTheirOwnAmbient) {

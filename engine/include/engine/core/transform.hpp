@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.hpp"
 #include "engine/core/math.hpp"
@@ -66,6 +68,13 @@ class Transform final : public Component {
   void SetWatchedInternal(bool watched) { watched_ = watched; }
   bool changeQueuedInternal() const { return changeQueued_; }
   void SetChangeQueuedInternal(bool v) { changeQueued_ = v; }
+  /// The render world's list of drawn transforms moved since its last frame: a transform with
+  /// renderers in it adds itself once when its world pose changes, so still ones cost nothing.
+  /// Each listed renderer joins with its world's list and leaves on its way out of the draw list.
+  void JoinDrawQueueInternal(std::vector<Transform*>* queue);
+  void LeaveDrawQueueInternal();
+  /// Called by the queue's owner once it has read the transform from its place.
+  void TakenFromDrawQueueInternal() { drawQueuedAt_ = -1; }
 
  private:
   friend class Engine;
@@ -81,6 +90,9 @@ class Transform final : public Component {
   std::uint64_t version_ = 0;
   bool watched_ = false;
   bool changeQueued_ = false;
+  std::vector<Transform*>* drawQueue_ = nullptr;
+  std::uint32_t drawUsers_ = 0;  ///< listed renderers on this transform
+  std::int64_t drawQueuedAt_ = -1;
 };
 
 }  // namespace engine

@@ -78,6 +78,12 @@ class RenderWorld final : public EngineSystem {
   const std::vector<float>& boundsInternal(int axis) const { return bounds_[axis]; }
   Vec3 centreInternal(size_t i) const { return {bounds_[0][i], bounds_[1][i], bounds_[2][i]}; }
   Vec3 extentInternal(size_t i) const { return {bounds_[3][i], bounds_[4][i], bounds_[5][i]}; }
+  /// Entries in runs of this many by place in the list, each run with bounds (packed like the
+  /// entries') holding all of its entries' and a little more, so culling drops a run at once.
+  /// Runs mostly hold furniture loaded together, which stands close and never moves.
+  static constexpr size_t kClusterSize = 64;
+  size_t clusterCountInternal() const { return clusterDirty_.size(); }
+  const std::vector<float>& clusterBoundsInternal(int axis) const { return clusterBounds_[axis]; }
   /// Enabled, active cameras in draw order (ascending depth, ties in the engine's order).
   const std::vector<Camera*>& camerasInternal();
   const std::vector<Camera*>& camerasInEngineOrderInternal();
@@ -89,8 +95,11 @@ class RenderWorld final : public EngineSystem {
   size_t keyCountInternal() const { return keys_.size(); }
   const ComponentType* meshRendererTypeInternal() const { return meshRendererType_; }
 
-  /// Brings every entry's pose (matrices, bounds) up to date: once per frame, before culling.
+  /// Brings every entry's pose (matrices, bounds) up to date: once per frame, before culling. Reads
+  /// only the entries whose transforms moved since the last call.
   void RefreshPosesInternal();
+  /// Brings the runs' bounds up to date with their entries': before each culling.
+  void RefreshClustersInternal();
   /// Brings one entry's batch key up to date with its renderer's mesh and material: for what is
   /// drawn. Cheap when nothing changed (a count and the mesh compared).
   void RefreshMaterialInternal(size_t index) {
@@ -111,6 +120,8 @@ class RenderWorld final : public EngineSystem {
 
  private:
   void RefreshPose(size_t i);
+  void ResizeClusters();
+  void RefreshCluster(size_t c);
   void RefreshKey(size_t i);
   int KeyId(const internal::BatchKeyData& k);
 
@@ -118,7 +129,10 @@ class RenderWorld final : public EngineSystem {
   std::vector<internal::DrawEntry> entries_;
   std::vector<internal::DrawPose> poses_;
   std::vector<float> bounds_[6];
-  std::vector<Camera*> cameras_;  // engine order
+  std::vector<float> clusterBounds_[6];
+  std::vector<std::uint8_t> clusterDirty_;
+  std::vector<Transform*> moved_;  ///< drawn transforms moved since the last frame (null: since left)
+  std::vector<Camera*> cameras_;   // engine order
   std::vector<Camera*> drawOrder_;
   std::vector<Light*> lights_;
   std::vector<Outline*> outlines_;
