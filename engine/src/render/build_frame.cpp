@@ -69,16 +69,18 @@ struct CullPlanes {
   }
 };
 
-// Marks (1) each listed entry whose bounds (packed centres and half sizes) reach inside all six planes.
-void CullMembers(const CullPlanes& p, const float* const b[6], const std::vector<std::uint32_t>& members,
-                 std::uint8_t* __restrict inside) {
+// Marks (1) each entry in [begin, end) whose bounds (packed centres and half sizes) reach inside all
+// six planes. Branch-free over plain arrays, so the compiler runs it over several entries per
+// instruction.
+void CullBounds(const CullPlanes& p, const float* const b[6], size_t begin, size_t end,
+                std::uint8_t* __restrict inside) {
   const float* __restrict cx = b[0];
   const float* __restrict cy = b[1];
   const float* __restrict cz = b[2];
   const float* __restrict hx = b[3];
   const float* __restrict hy = b[4];
   const float* __restrict hz = b[5];
-  for (const std::uint32_t i : members) {
+  for (size_t i = begin; i < end; ++i) {
     int in = 1;
     for (int k = 0; k < 6; ++k)
       in &= p.px[k] * cx[i] + p.py[k] * cy[i] + p.pz[k] * cz[i] + p.pw[k] + p.ax[k] * hx[i] + p.ay[k] * hy[i] +
@@ -176,22 +178,24 @@ void FrameBuilder::Build(Engine& e, FrameData& out) {
     const Vec3 camForward = cam->transform()->forward();
     const int mask = cam->cullingMask;
 
-    // 1. What the camera sees: world bounds against the view frustum, a group of entries dropped
-    // at once when its bounds are out of view.
+    // 1. What the camera sees: world bounds against the view frustum, a run of entries dropped
+    // at once when its bounds are out of view. The runs that stay are listed for step 2.
     Vec4 planes[6];
     FrustumPlanes(cf.proj * cf.view, planes);
     const CullPlanes cull(planes);
     const size_t n = entries.size();
-    inside_.assign(n, 0);
+    inside_.resize(n);
     const float* b[6];
     for (int k = 0; k < 6; ++k) b[k] = world->boundsInternal(k).data();
     world->RefreshClustersInternal();
     const float* cb[6];
     for (int k = 0; k < 6; ++k) cb[k] = world->clusterBoundsInternal(k).data();
+    constexpr size_t kRun = RenderWorld::kClusterSize;
+    seenRuns_.clear();
     for (size_t c = 0; c < world->clusterCountInternal(); ++c) {
-      const std::vector<std::uint32_t>& members = world->clusterMembersInternal(c);
-      if (members.empty() || cull.Outside(cb[0][c], cb[1][c], cb[2][c], cb[3][c], cb[4][c], cb[5][c])) continue;
-      CullMembers(cull, b, members, inside_.data());
+      if (cull.Outside(cb[0][c], cb[1][c], cb[2][c], cb[3][c], cb[4][c], cb[5][c])) continue;
+      seenRuns_.push_back(static_cast<std::uint32_t>(c));
+      CullBounds(cull, b, c * kRun, std::min(n, (c + 1) * kRun), inside_.data());
     }
 
     // 2. Opaque and blended apart, each with its distance along the view axis; the renderers
@@ -202,24 +206,25 @@ void FrameBuilder::Build(Engine& e, FrameData& out) {
     const float* cx = b[0];
     const float* cy = b[1];
     const float* cz = b[2];
-    for (size_t i = 0; i < n; ++i) {
-      if (!inside_[i]) continue;
-      world->RefreshMaterialInternal(i);
-      const DrawEntry& d = entries[i];
-      if (d.key < 0) continue;
-      const MeshRenderer* r = d.renderer;
-      if (mask != -1 && !(mask & (1 << (r->gameObject()->layer & 31)))) continue;
-      const float depth = (cx[i] - cf.position.x) * camForward.x + (cy[i] - cf.position.y) * camForward.y +
-                          (cz[i] - cf.position.z) * camForward.z;
-      const auto index = static_cast<std::uint32_t>(i);
-      if (d.transparent || r->material.color.a < 0.999f) {
-        transparent_.push_back({depth, index, d.key});
-      } else {
-        opaque_.push_back({depth, index, d.key});
-        nearest = std::min(nearest, depth);
-        farthest = std::max(farthest, depth);
+    for (const std::uint32_t run : seenRuns_)
+      for (size_t i = run * kRun, runEnd = std::min(n, (run + 1) * kRun); i < runEnd; ++i) {
+        if (!inside_[i]) continue;
+        world->RefreshMaterialInternal(i);
+        const DrawEntry& d = entries[i];
+        if (d.key < 0) continue;
+        const MeshRenderer* r = d.renderer;
+        if (mask != -1 && !(mask & (1 << (r->gameObject()->layer & 31)))) continue;
+        const float depth = (cx[i] - cf.position.x) * camForward.x + (cy[i] - cf.position.y) * camForward.y +
+                            (cz[i] - cf.position.z) * camForward.z;
+        const auto index = static_cast<std::uint32_t>(i);
+        if (d.transparent || r->material.color.a < 0.999f) {
+          transparent_.push_back({depth, index, d.key});
+        } else {
+          opaque_.push_back({depth, index, d.key});
+          nearest = std::min(nearest, depth);
+          farthest = std::max(farthest, depth);
+        }
       }
-    }
 
     // 3. Opaque: near slices first, then grouped by batch key in the order keys first appear.
     // Both at once: one counting sort over (key, slice), the keys ranked by the slice and place

@@ -195,7 +195,8 @@ class FrameBuilder {
   };
   void BuildOutline(RenderWorld& world, const Camera& cam, const OutlineRenderer& setup, FrameData& out,
                     CameraFrame& cf);
-  std::vector<std::uint8_t> inside_;
+  std::vector<std::uint8_t> inside_;     ///< per entry, meaningful within the seen runs only
+  std::vector<std::uint32_t> seenRuns_;  ///< runs of entries whose bounds reach into the view
   std::vector<Keyed> opaque_, transparent_;
   std::vector<int> keySlot_, slotKey_, slotOrder_;
   std::vector<int> slotCount_;  ///< per slot and depth slice

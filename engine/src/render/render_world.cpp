@@ -105,6 +105,7 @@ void RenderWorld::AddInternal(MeshRenderer* r) {
   entries_.push_back(e);
   poses_.emplace_back();
   for (auto& b : bounds_) b.push_back(0);
+  ResizeClusters();
   const size_t i = entries_.size() - 1;
   RefreshPose(i);
   RefreshKey(i);
@@ -116,24 +117,25 @@ void RenderWorld::RemoveInternal(MeshRenderer* r) {
     return;
   const size_t i = static_cast<size_t>(slot), last = entries_.size() - 1;
   entries_[i].transform->LeaveDrawQueueInternal();
-  LeaveCluster(i);
   if (i != last) {
     entries_[i] = entries_[last];
     poses_[i] = poses_[last];
     for (auto& b : bounds_) b[i] = b[last];
     entries_[i].renderer->drawSlotInternal = slot;
-    if (entries_[i].cluster != ~0u)
-      clusters_[entries_[i].cluster].members[entries_[i].member] = static_cast<std::uint32_t>(i);
   }
   entries_.pop_back();
   poses_.pop_back();
   for (auto& b : bounds_) b.pop_back();
   r->drawSlotInternal = -1;
+  ResizeClusters();
+  if (i < entries_.size()) clusterDirty_[i / kClusterSize] = 1;
+  if (!entries_.empty()) clusterDirty_[(entries_.size() - 1) / kClusterSize] = 1;  // the run that lost one
 }
 
 void RenderWorld::RefreshPose(size_t i) {
   internal::DrawEntry& e = entries_[i];
   e.version = e.transform->versionInternal();
+  clusterDirty_[i / kClusterSize] = 1;
   const Mat4& m = e.transform->localToWorldMatrix();
   internal::DrawPose& pose = poses_[i];
   std::memcpy(pose.model, &m[0][0], sizeof(pose.model));
@@ -149,67 +151,31 @@ void RenderWorld::RefreshPose(size_t i) {
     bounds_[k][i] = wc[k];
     bounds_[3 + k][i] = std::abs(m[0][k]) * h.x + std::abs(m[1][k]) * h.y + std::abs(m[2][k]) * h.z;
   }
-  PlaceInCluster(i);
 }
 
-void RenderWorld::PlaceInCluster(size_t i) {
-  internal::DrawEntry& e = entries_[i];
-  // The cell of the centre; whatever is not a finite place shares one group of its own.
-  std::uint64_t cell = ~std::uint64_t{0};
-  const Vec3 c = centreInternal(i);
-  if (std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z)) {
-    cell = 0;
-    for (int k = 0; k < 3; ++k) {
-      const float at = std::clamp(std::floor(c[k] / kCellSize), -1e6f, 1e6f);
-      cell = cell << 21 | (static_cast<std::uint64_t>(static_cast<std::int64_t>(at) + (1 << 20)) & 0x1fffff);
-    }
-  }
-  if (e.cluster != ~0u && e.cell == cell) {
-    clusters_[e.cluster].dirty = true;
-    return;
-  }
-  LeaveCluster(i);
-  auto [it, added] = cellClusters_.try_emplace(cell, static_cast<std::uint32_t>(clusters_.size()));
-  if (added) {
-    clusters_.emplace_back();
-    for (auto& b : clusterBounds_) b.push_back(0);
-  }
-  Cluster& group = clusters_[it->second];
-  e.cluster = it->second;
-  e.member = static_cast<std::uint32_t>(group.members.size());
-  e.cell = cell;
-  group.members.push_back(static_cast<std::uint32_t>(i));
-  group.dirty = true;
-}
-
-void RenderWorld::LeaveCluster(size_t i) {
-  internal::DrawEntry& e = entries_[i];
-  if (e.cluster == ~0u) return;
-  Cluster& group = clusters_[e.cluster];
-  const std::uint32_t moved = group.members.back();
-  group.members[e.member] = moved;
-  entries_[moved].member = e.member;
-  group.members.pop_back();
-  group.dirty = true;
-  e.cluster = ~0u;
+void RenderWorld::ResizeClusters() {
+  const size_t count = (entries_.size() + kClusterSize - 1) / kClusterSize;
+  if (count == clusterDirty_.size()) return;
+  clusterDirty_.resize(count, 1);
+  for (auto& b : clusterBounds_) b.resize(count, 0);
 }
 
 void RenderWorld::RefreshCluster(size_t c) {
-  const std::vector<std::uint32_t>& members = clusters_[c].members;
+  const size_t begin = c * kClusterSize, end = std::min(entries_.size(), begin + kClusterSize);
   for (int k = 0; k < 3; ++k) {
     float lo = 1e30f, hi = -1e30f;
     const float* centre = bounds_[k].data();
     const float* half = bounds_[3 + k].data();
-    for (const std::uint32_t i : members) {
+    for (size_t i = begin; i < end; ++i) {
       lo = std::min(lo, centre[i] - half[i]);
       hi = std::max(hi, centre[i] + half[i]);
     }
     const float mid = (lo + hi) * 0.5f, ext = (hi - lo) * 0.5f;
-    // Grown well past rounding, so a group drops only entries each of which the exact test drops.
+    // Grown well past rounding, so a run drops only entries each of which the exact test drops.
     clusterBounds_[k][c] = mid;
     clusterBounds_[3 + k][c] = ext + 1e-3f * (std::abs(mid) + ext) + 1e-2f;
   }
-  clusters_[c].dirty = false;
+  clusterDirty_[c] = 0;
 }
 
 void RenderWorld::RefreshKey(size_t i) {
@@ -252,8 +218,8 @@ void RenderWorld::RefreshPosesInternal() {
 }
 
 void RenderWorld::RefreshClustersInternal() {
-  for (size_t c = 0; c < clusters_.size(); ++c)
-    if (clusters_[c].dirty) RefreshCluster(c);
+  for (size_t c = 0; c < clusterDirty_.size(); ++c)
+    if (clusterDirty_[c]) RefreshCluster(c);
 }
 
 // ---------------------------------------------------------------- cameras, lights, outlines

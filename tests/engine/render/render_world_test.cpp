@@ -369,16 +369,15 @@ TEST_F(WorldFixture, EveryWayAnEntryMovesReachesItsCachedPose) {
   }
 }
 
-// Culling drops whole groups of entries standing together whose bounds are out of view; what is
-// drawn stays exactly what each entry's own bounds say, whichever way an entry leaves, joins or
-// changes its group, or takes another's place in the list.
-TEST_F(WorldFixture, GroupsOfEntriesCulledTogetherDrawWhatEachEntrysBoundsSay) {
-  constexpr int kRoom = 64;
+// Culling drops whole runs of entries whose bounds are out of view; what is drawn stays exactly what
+// each entry's own bounds say, whichever way an entry leaves, joins or changes its run.
+TEST_F(WorldFixture, RunsOfEntriesCulledTogetherDrawWhatEachEntrysBoundsSay) {
+  constexpr int kRoom = static_cast<int>(RenderWorld::kClusterSize);
   struct Rooms {
     std::vector<GameObject*> root;
     std::vector<std::vector<MeshRenderer*>> cubes;
   };
-  // Four rooms in creation order: ahead, behind, far to the right, further ahead.
+  // Four rooms of one run each, in creation order: ahead, behind, far to the right, further ahead.
   auto build = [&] {
     Rooms rooms;
     const Vec3 at[] = {{0, 0, 10}, {0, 0, -10}, {100, 0, 10}, {0, 0, 30}};
@@ -403,7 +402,7 @@ TEST_F(WorldFixture, GroupsOfEntriesCulledTogetherDrawWhatEachEntrysBoundsSay) {
   };
   const Case cases[] = {
       {"unchanged: the two rooms ahead", [](Rooms&) {}, 2 * kRoom},
-      {"one from behind moves ahead into another group",
+      {"one from behind moves ahead, its run now reaching into view",
        [](Rooms& r) {
          r.cubes[1][5]->transform()->SetPosition({0, 0, 12});
        },
@@ -420,13 +419,13 @@ TEST_F(WorldFixture, GroupsOfEntriesCulledTogetherDrawWhatEachEntrysBoundsSay) {
          r.cubes[0][10]->transform()->SetPosition({0, 1, 20});
        },
        2 * kRoom},
-      {"destroyed in a group out of view: the last entry, in view, takes its place in the list",
+      {"destroyed in a run out of view: the last entry, in view, takes its place",
        [this](Rooms& r) { e.DestroyImmediate(r.cubes[1][7]->gameObject()); }, 2 * kRoom},
-      {"destroyed in view: the last entry takes its place in the list",
+      {"destroyed in view: the last entry takes its place in that run",
        [this](Rooms& r) { e.DestroyImmediate(r.cubes[0][3]->gameObject()); }, 2 * kRoom - 1},
       {"the last entry destroyed", [this](Rooms& r) { e.DestroyImmediate(r.cubes[3][kRoom - 1]->gameObject()); },
        2 * kRoom - 1},
-      {"a new renderer enabled later, in view",
+      {"a new renderer enabled later, in view, starts a run",
        [this](Rooms&) {
          GameObject* g = e.CreateObject("Late");
          g->transform()->SetPosition({0, 0, 12});

@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/engine.hpp"
@@ -39,9 +38,6 @@ struct DrawEntry {
   std::uint32_t materialChanges = 0;          ///< the material's change count when the key was worked out
   PrimitiveMesh mesh = PrimitiveMesh::None;   ///< the renderer's mesh then (a plain field: compared)
   bool transparent = false;                   ///< the material's then
-  std::uint32_t cluster = ~0u;                ///< the group of entries standing near it
-  std::uint32_t member = 0;                   ///< its place in that group's list
-  std::uint64_t cell = 0;                     ///< the grid cell its centre was in
 };
 
 /// The cached pose of an entry, worked out again only when its transform's version moves.
@@ -82,12 +78,11 @@ class RenderWorld final : public EngineSystem {
   const std::vector<float>& boundsInternal(int axis) const { return bounds_[axis]; }
   Vec3 centreInternal(size_t i) const { return {bounds_[0][i], bounds_[1][i], bounds_[2][i]}; }
   Vec3 extentInternal(size_t i) const { return {bounds_[3][i], bounds_[4][i], bounds_[5][i]}; }
-  /// Entries grouped by the grid cell (this wide) their centre stands in, each group with bounds
-  /// (packed like the entries') holding all of its members' and a little more, so culling drops a
-  /// group at once. Furniture never moves: its groups stay as they were made.
-  static constexpr float kCellSize = 4.0f;
-  size_t clusterCountInternal() const { return clusters_.size(); }
-  const std::vector<std::uint32_t>& clusterMembersInternal(size_t c) const { return clusters_[c].members; }
+  /// Entries in runs of this many by place in the list, each run with bounds (packed like the
+  /// entries') holding all of its entries' and a little more, so culling drops a run at once.
+  /// Runs mostly hold furniture loaded together, which stands close and never moves.
+  static constexpr size_t kClusterSize = 64;
+  size_t clusterCountInternal() const { return clusterDirty_.size(); }
   const std::vector<float>& clusterBoundsInternal(int axis) const { return clusterBounds_[axis]; }
   /// Enabled, active cameras in draw order (ascending depth, ties in the engine's order).
   const std::vector<Camera*>& camerasInternal();
@@ -103,7 +98,7 @@ class RenderWorld final : public EngineSystem {
   /// Brings every entry's pose (matrices, bounds) up to date: once per frame, before culling. Reads
   /// only the entries whose transforms moved since the last call.
   void RefreshPosesInternal();
-  /// Brings the groups' bounds up to date with their members': before each culling.
+  /// Brings the runs' bounds up to date with their entries': before each culling.
   void RefreshClustersInternal();
   /// Brings one entry's batch key up to date with its renderer's mesh and material: for what is
   /// drawn. Cheap when nothing changed (a count and the mesh compared).
@@ -125,14 +120,8 @@ class RenderWorld final : public EngineSystem {
 
  private:
   void RefreshPose(size_t i);
-  void PlaceInCluster(size_t i);
-  void LeaveCluster(size_t i);
+  void ResizeClusters();
   void RefreshCluster(size_t c);
-
-  struct Cluster {
-    std::vector<std::uint32_t> members;  ///< entry indices, any order
-    bool dirty = true;
-  };
   void RefreshKey(size_t i);
   int KeyId(const internal::BatchKeyData& k);
 
@@ -140,9 +129,8 @@ class RenderWorld final : public EngineSystem {
   std::vector<internal::DrawEntry> entries_;
   std::vector<internal::DrawPose> poses_;
   std::vector<float> bounds_[6];
-  std::vector<Cluster> clusters_;
   std::vector<float> clusterBounds_[6];
-  std::unordered_map<std::uint64_t, std::uint32_t> cellClusters_;
+  std::vector<std::uint8_t> clusterDirty_;
   std::vector<Transform*> moved_;  ///< drawn transforms moved since the last frame (null: since left)
   std::vector<Camera*> cameras_;   // engine order
   std::vector<Camera*> drawOrder_;
