@@ -309,14 +309,6 @@ void FrameBuilder::BuildOutline(RenderWorld& world, const Camera& cam, const Out
   const ComponentType* rendererType = world.meshRendererTypeInternal();
   Vec2 lo(1e30f), hi(-1e30f);
   bool wholeView = false;
-  // The camera's world-to-screen mapping with its matrices worked out once for every corner.
-  const Vec4 rect = cf.pixelRect;
-  auto ToScreen = [&](const Vec3& p) {
-    const Vec4 view = cf.view * Vec4(p, 1);
-    const Vec4 clip = cf.proj * view;
-    const float w = clip.w != 0 ? clip.w : 1e-12f;
-    return Vec3(rect.x + ((clip.x / w) * 0.5f + 0.5f) * rect.z, rect.y + ((clip.y / w) * 0.5f + 0.5f) * rect.w, view.z);
-  };
   for (int pass = 0; pass < 2; ++pass) {
     const bool overlayPass = pass == 1;
     outlineItems_.clear();
@@ -346,7 +338,7 @@ void FrameBuilder::BuildOutline(RenderWorld& world, const Camera& cam, const Out
       const Vec3 bmax = world.centreInternal(item.slot) + world.extentInternal(item.slot);
       for (int k = 0; k < 8 && !wholeView; ++k) {
         Vec3 p((k & 1) ? bmax.x : bmin.x, (k & 2) ? bmax.y : bmin.y, (k & 4) ? bmax.z : bmin.z);
-        const Vec3 sp = ToScreen(p);
+        const Vec3 sp = cam.WorldToScreenPoint(p);  // the camera keeps its matrices
         if (sp.z <= cam.nearClipPlane) {
           wholeView = true;  // crosses the camera plane: no safe projection
           break;

@@ -144,6 +144,8 @@ struct FrameData {
   std::vector<UiItem> ui;
   /// UI items of earlier frames kept for their buffers: the UI builders refill them.
   std::vector<UiItem> spareUiInternal;
+  /// World panels' items, made once a frame for every camera; kept for their buffers.
+  std::vector<UiItem> worldPanelItemsInternal;
   Color ambientSky, ambientEquator, ambientGround;
   float ambientIntensity = 1;
   Color fog;
@@ -214,6 +216,8 @@ void BuildWorldUi(Engine& engine, FrameData& out);
 bool MakeUiItem(ui::Graphic* graphic, ui::UiMesh& scratch, UiItem& out);
 /// A new UI item holding the buffers of one of `frame`'s spare items, when it has one.
 UiItem SpareUiItem(FrameData& frame);
+/// Scratch for the graphics' meshes, reused between frames so its buffers keep their room.
+ui::UiMesh& UiScratchMesh();
 
 }  // namespace internal
 

@@ -68,45 +68,36 @@ bool FillGraphic(ui::Graphic* g, ui::UiMesh& mesh, UiItem& item) {
 
 }  // namespace
 
-UiItem SpareUiItem(FrameData& frame) {
+namespace {
+
+// A new item holding `old`'s buffers, emptied: every other field starts as a new item's.
+UiItem WithBuffersOf(UiItem& old) {
   UiItem item;
-  if (frame.spareUiInternal.empty()) return item;
-  // Only the buffers are taken over; every other field starts as a new item's.
-  UiItem& spare = frame.spareUiInternal.back();
-  item.texture = std::move(spare.texture);
+  item.texture = std::move(old.texture);
   item.texture.clear();
-  item.vertices = std::move(spare.vertices);
+  item.vertices = std::move(old.vertices);
   item.vertices.clear();
-  item.indices = std::move(spare.indices);
+  item.indices = std::move(old.indices);
   item.indices.clear();
-  item.runs = std::move(spare.runs);
+  item.runs = std::move(old.runs);
   item.runs.clear();
-  item.font = std::move(spare.font);
+  item.font = std::move(old.font);
   item.font.clear();
+  return item;
+}
+
+}  // namespace
+
+UiItem SpareUiItem(FrameData& frame) {
+  if (frame.spareUiInternal.empty()) return {};
+  UiItem item = WithBuffersOf(frame.spareUiInternal.back());
   frame.spareUiInternal.pop_back();
   return item;
 }
 
 bool MakeUiItem(ui::Graphic* g, ui::UiMesh& mesh, UiItem& item) {
-  UiItem made;
-  made.vertices = std::move(item.vertices);
-  made.indices = std::move(item.indices);
-  made.runs = std::move(item.runs);
-  made.texture = std::move(item.texture);
-  made.font = std::move(item.font);
-  made.vertices.clear();
-  made.indices.clear();
-  const bool drawn = FillGraphic(g, mesh, made);
-  if (!drawn) {  // nothing drawn: the buffers go back for the next try
-    item.vertices = std::move(made.vertices);
-    item.indices = std::move(made.indices);
-    item.runs = std::move(made.runs);
-    item.texture = std::move(made.texture);
-    item.font = std::move(made.font);
-    return false;
-  }
-  item = std::move(made);
-  return true;
+  item = WithBuffersOf(item);
+  return FillGraphic(g, mesh, item);
 }
 
 namespace {
@@ -190,19 +181,18 @@ class StencilStack {
   const ui::Mask* pendingMask_ = nullptr;
 };
 
-// Reused between frames: its buffers keep their room.
-ui::UiMesh& Scratch() {
+}  // namespace
+
+ui::UiMesh& UiScratchMesh() {
   static thread_local ui::UiMesh mesh;
   return mesh;
 }
-
-}  // namespace
 
 void BuildUi(Engine& e, FrameData& out) {
   // No UI system yet means no canvas was ever made: nothing to draw, and none is created for us.
   auto* uiSystem = e.GetSystem<ui::Ui>();
   if (!uiSystem) return;
-  ui::UiMesh& mesh = Scratch();
+  ui::UiMesh& mesh = UiScratchMesh();
   const std::vector<ui::Ui::DrawnGraphic>& graphics = uiSystem->LayOutForDrawInternal();
   const bool masks = ui::Mask::EnabledCountInternal() > 0;
   StencilStack stencil(out.ui);

@@ -40,21 +40,15 @@ void BuildWorldUi(Engine& e, FrameData& out) {
     if (c->isWorldSpace()) anyPanel = true;
   if (!anyPanel) return;
   const std::vector<ui::Ui::DrawnGraphic>& drawn = uiSystem->LayOutForDrawInternal();
-  // A panel's items are the same for every camera (they are in its own plane): made once. Kept
-  // between frames for their buffers.
+  // A panel's items are the same for every camera (they are in its own plane): made once, into
+  // the frame's items of the last frame, for their buffers.
   struct Panel {
     ui::Canvas* canvas;
     size_t first, end;  // its items in `items`
   };
-  struct Made {
-    std::vector<Panel> panels;
-    std::vector<UiItem> items;
-    ui::UiMesh mesh;
-  };
-  static thread_local Made made;
-  std::vector<Panel>& panels = made.panels;
-  std::vector<UiItem>& items = made.items;
-  panels.clear();
+  std::vector<Panel> panels;
+  std::vector<UiItem>& items = out.worldPanelItemsInternal;
+  ui::UiMesh& mesh = UiScratchMesh();
   size_t count = 0;
   uiSystem->BeginDrawInternal();
   for (size_t i = 0; i < drawn.size();) {
@@ -65,7 +59,7 @@ void BuildWorldUi(Engine& e, FrameData& out) {
       Panel p{c, count, 0};
       for (size_t k = i; k < j; ++k) {
         if (count == items.size()) items.emplace_back();
-        if (MakeUiItem(drawn[k].graphic, made.mesh, items[count])) ++count;
+        if (MakeUiItem(drawn[k].graphic, mesh, items[count])) ++count;
       }
       p.end = count;
       panels.push_back(p);
